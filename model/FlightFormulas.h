@@ -1,0 +1,39 @@
+// The physics of a body thrown at an angle to the horizon under g = 9.8 m/s², no air resistance.
+// Every formula is evaluated in extended precision in the order written beside it, and returns
+// an unrounded Extended: the caller decides whether to store (round) it. Keeps no state.
+#pragma once
+
+#include <cstdint>
+
+#include "Extended.h"
+
+inline constexpr Extended G = 9.8L;            // [m/s²]
+inline constexpr Extended RangePixels = 760;   // [px] the selected flight's range on the plot
+inline constexpr Extended HeightPixels = 400;  // [px] the selected flight's maximum height
+
+// L = V² · sin 2α / g [m], evaluated as (sin(2 × α) × (V × V)) / g.
+Extended FlightRange(double Speed, double Angle);
+// H = V² · sin²α / (2g) [m], evaluated as (sin α × (sin α × (V × V))) / (2g).
+Extended FlightHeight(double Speed, double Angle);
+// T = 2 · V · sin α / g [s], evaluated as (sin α × (2 × V)) / g.
+Extended FlightTime(double Speed, double Angle);
+
+struct FlightPoint {
+  Extended X;  // [m] along the ground
+  Extended Y;  // [m] above the launch point
+};
+// x(t) = V · t · cos α, evaluated as (cos α × V) × t;
+// y(t) = V · t · sin α − g · t² / 2, evaluated as ((sin α × V) × t) − ((g × t) × t) / 2.
+FlightPoint FlightPosition(double Speed, double Angle, double Time);
+
+// α = (d × π) / 180 [rad] for d [°], unstored.
+Extended DegreesToRadians(Extended Degrees);
+// (α × 180) / π rounded to the nearest integer, halves to even [°].
+std::int64_t RadiansToWholeDegrees(double Angle);
+
+// A scale factor [px/m]: pixels / length, stored as a double. Raises FloatError: division by
+// zero for a zero length, overflow when the factor is too large for a double.
+double ScaleFactor(Extended Pixels, double Length);
+
+// Range or height [m] rounded to three decimals, for showing.
+double DisplayRound(double Metres);

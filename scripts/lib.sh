@@ -1,0 +1,49 @@
+# Shared helpers for the project's scripts. Source it; do not run it.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages needed to build the program and run its tests.
+BUILD_PACKAGES=(
+  g++ make cmake pkgconf
+  qt6-base-dev libgl-dev
+  libgtest-dev libbenchmark-dev
+  clang-format
+)
+# Fonts the window's faces fall back to (Liberation for Arial and Times New Roman,
+# URW Z003 for Monotype Corsiva, DejaVu for MS Sans Serif), plus fontconfig itself.
+FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35)
+
+# Installs the Debian packages given as arguments that are not installed yet.
+# Runs apt-get update only when something is missing; uses sudo when not root.
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages: ${missing[*]}; run this script as root or install sudo." >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs_count() {
+  nproc 2>/dev/null || echo 2
+}
+
+# Configures and builds into the given folder with the given extra CMake arguments.
+build_tree() {
+  local dir="$1"
+  shift
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs_count)"
+}
