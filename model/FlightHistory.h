@@ -22,7 +22,7 @@ struct FlightHistory {
   std::array<FlightRow, MaxFlights> FlightTable{};
   std::array<std::string, MaxFlights> FlightColors{};  // UTF-8 colour names
   std::int32_t FlightCount = 0;                        // stored flights, 0 … MaxFlights
-  std::int32_t CurrentFlight = 0;  // the selected flight; 0 when none is stored
+  std::int32_t CurrentFlight = 0;                      // the selected flight; 0 when none is stored
 };
 
 extern FlightHistory History;

@@ -8,6 +8,7 @@ BUILD_PACKAGES=(
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   clang-format
+  appstream desktop-file-utils
 )
 # Fonts the window's faces fall back to (Liberation for Arial and Times New Roman,
 # URW Z003 for Monotype Corsiva, DejaVu for MS Sans Serif), plus fontconfig itself.

@@ -1,0 +1,46 @@
+#include "FlightFormulas.h"
+
+#include <cmath>
+
+#include "FloatError.h"
+#include "Rounding.h"
+
+Extended FlightRange(double Speed, double Angle) {
+  const Extended v = Speed;
+  const Extended a = Angle;
+  return (std::sin(2 * a) * (v * v)) / G;
+}
+
+Extended FlightHeight(double Speed, double Angle) {
+  const Extended v = Speed;
+  const Extended s = std::sin(Extended(Angle));
+  return (s * (s * (v * v))) / (2 * G);
+}
+
+Extended FlightTime(double Speed, double Angle) {
+  const Extended v = Speed;
+  return (std::sin(Extended(Angle)) * (2 * v)) / G;
+}
+
+FlightPoint FlightPosition(double Speed, double Angle, double Time) {
+  const Extended v = Speed;
+  const Extended a = Angle;
+  const Extended t = Time;
+  return {(std::cos(a) * v) * t, ((std::sin(a) * v) * t) - ((G * t) * t) / 2};
+}
+
+Extended DegreesToRadians(Extended Degrees) {
+  return (Degrees * Pi) / 180;
+}
+
+std::int64_t RadiansToWholeDegrees(double Angle) {
+  return RoundToInt64((Extended(Angle) * 180) / Pi);
+}
+
+double ScaleFactor(Extended Pixels, double Length) {
+  return StoreDouble(CheckedDiv(Pixels, Length));
+}
+
+double DisplayRound(double Metres) {
+  return RoundToDigit(Metres, -3);
+}
