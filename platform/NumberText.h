@@ -25,11 +25,15 @@ class ConvertError : public std::runtime_error {
 // sign and digits; any spaces; the end. The value is the nearest Extended; a value beyond the
 // extended range raises ConvertError, one below it reads as 0 (or a subnormal).
 Extended ReadNumber(std::u16string_view text, char16_t separator);
-inline Extended ReadNumber(std::u16string_view text) { return ReadNumber(text, DecimalSeparator); }
+inline Extended ReadNumber(std::u16string_view text) {
+  return ReadNumber(text, DecimalSeparator);
+}
 
 // Writes a number: rounded to 15 significant digits with halves away from zero (on the exact
 // value), trailing zeros dropped; fixed notation for magnitudes from 0.0001 up to but not
 // including 10^15, otherwise scientific ("1E-5", "2,5E20"); "0" for zero (also −0); "-" only
 // for negative values.
 std::u16string WriteNumber(Extended value, char16_t separator);
-inline std::u16string WriteNumber(Extended value) { return WriteNumber(value, DecimalSeparator); }
+inline std::u16string WriteNumber(Extended value) {
+  return WriteNumber(value, DecimalSeparator);
+}

@@ -1,0 +1,46 @@
+#include "Rounding.h"
+
+#include <cmath>
+
+#include "FloatError.h"
+
+// Decided on the exact remainder rather than with nearbyint, so the result does not depend on
+// the current rounding mode.
+Extended RoundHalfEven(Extended x) {
+  if (!std::isfinite(x)) {
+    return x;
+  }
+  const Extended whole = std::trunc(x);
+  const Extended rest = std::fabs(x - whole);  // exact: a fraction part is always representable
+  if (rest < 0.5L) {
+    return whole;
+  }
+  const Extended away = whole + (x < 0 ? -1 : 1);
+  if (rest > 0.5L) {
+    return away;
+  }
+  return std::fmod(whole, 2.0L) == 0 ? whole : away;
+}
+
+std::int64_t RoundToInt64(Extended x) {
+  const Extended r = RoundHalfEven(x);  // NaN stays NaN and fails both comparisons
+  constexpr Extended kTwoTo63 = 0x1p63L;
+  if (!(r >= -kTwoTo63 && r < kTwoTo63)) {
+    throw FloatError(FloatErrorKind::InvalidOperation);
+  }
+  return static_cast<std::int64_t>(r);
+}
+
+Extended Truncate(Extended x) {
+  return std::trunc(x);
+}
+
+double RoundToDigit(double v, int digit) {
+  // Step 1: f = 10^digit, stored; for a negative digit as 1 / 10^-digit.
+  const Extended power = std::pow(10.0L, static_cast<Extended>(digit < 0 ? -digit : digit));
+  const double f = StoreDouble(digit < 0 ? CheckedDiv(1, power) : power);
+  // Step 2: q = v / f in extended precision, to an integer with halves to even, not stored.
+  const Extended q = RoundHalfEven(CheckedDiv(v, f));
+  // Step 3: q × f, stored.
+  return StoreDouble(CheckedMul(q, f));
+}
