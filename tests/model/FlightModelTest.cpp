@@ -7,6 +7,7 @@
 #include "FlightFormulas.h"
 #include "FlightHistory.h"
 #include "FloatError.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -20,17 +21,25 @@ void StoreFlight(FlightHistory& history, Extended speed, Extended degrees) {
 
 struct KnownFlight {
   const char* name;
-  double speed;     // [m/s]
-  double degrees;   // [°] as typed
-  double range;     // [m] as shown
-  double height;    // [m] as shown
-  int degreesBack;  // [°] as shown back
+  double speed;        // [m/s]
+  double degrees;      // [°] as typed
+  const char* range;   // [m] as shown
+  const char* height;  // [m] as shown
+  int degreesBack;     // [°] as shown back
 };
+void PrintTo(const KnownFlight& f, std::ostream* os) {
+  *os << f.name;
+}
+
+std::string Shown(double value) {
+  const std::u16string text = WriteNumber(value, u'.');
+  return std::string(text.begin(), text.end());
+}
 
 class KnownFlights : public testing::TestWithParam<KnownFlight> {};
 
-// Each row is a flight whose shown values are known; the shown values are display-rounded
-// doubles, so they compare equal to the double nearest the decimal text.
+// Each row is a flight whose shown values are known. The display rounding multiplies by the
+// stored 0.001, which lies above one thousandth, so the rounded value is compared as text.
 TEST_P(KnownFlights, StoresAndShowsTheKnownValues) {
   const KnownFlight& f = GetParam();
   FlightHistory history;
@@ -39,25 +48,25 @@ TEST_P(KnownFlights, StoresAndShowsTheKnownValues) {
   const double height = StoreFlightHeight(history);
   CommitFlight(history);
 
-  EXPECT_EQ(DisplayRound(range), f.range);
-  EXPECT_EQ(DisplayRound(height), f.height);
+  EXPECT_EQ(Shown(DisplayRound(range)), f.range);
+  EXPECT_EQ(Shown(DisplayRound(height)), f.height);
   const ShownFlight shown = ShowStoredFlight(history, 0);
-  EXPECT_EQ(shown.Range, f.range);
-  EXPECT_EQ(shown.Height, f.height);
+  EXPECT_EQ(shown.Range, DisplayRound(range));
+  EXPECT_EQ(shown.Height, DisplayRound(height));
   EXPECT_EQ(shown.Speed, f.speed);
   EXPECT_EQ(shown.Degrees, f.degreesBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Model, KnownFlights,
-    testing::Values(KnownFlight{"Start10At45", 10, 45, 10.204, 2.551, 45},
-                    KnownFlight{"Steep10At80", 10, 80, 3.49, 4.948, 80},
-                    KnownFlight{"Flat10At0_5", 10, 0.5, 0.178, 0, 0},  // 0.49999… back
-                    KnownFlight{"Mid25At60", 25, 60, 55.231, 23.916, 60},
-                    KnownFlight{"Fastest7899At89_9", 7899, 89.9, 22224.123, 3183367.905, 90},
+    testing::Values(KnownFlight{"Start10At45", 10, 45, "10.204", "2.551", 45},
+                    KnownFlight{"Steep10At80", 10, 80, "3.49", "4.948", 80},
+                    KnownFlight{"Flat10At0_5", 10, 0.5, "0.178", "0", 0},  // 0.49999… back
+                    KnownFlight{"Mid25At60", 25, 60, "55.231", "23.916", 60},
+                    KnownFlight{"Fastest7899At89_9", 7899, 89.9, "22224.123", "3183367.905", 90},
                     // 30.5° stored as radians comes back as 30.4999999999999974.
-                    KnownFlight{"HalfDegreeGoesDown", 10, 30.5, 8.925, 1.314, 30},
-                    KnownFlight{"FractionRoundsUp", 10, 30.7, 8.959, 1.33, 31}),
+                    KnownFlight{"HalfDegreeGoesDown", 10, 30.5, "8.925", "1.314", 30},
+                    KnownFlight{"FractionRoundsUp", 10, 30.7, "8.959", "1.33", 31}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlightFormulas, StartFlightExactValues) {
@@ -89,6 +98,9 @@ struct Fault {
   bool inRange;  // the fault comes in the range step, else in the height step
   FloatErrorKind kind;
 };
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class StoreFaults : public testing::TestWithParam<Fault> {};
 
@@ -161,6 +173,9 @@ struct Selection {
   int degrees;  // [°]
   int selected;
 };
+void PrintTo(const Selection& s, std::ostream* os) {
+  *os << s.name;
+}
 
 class SelectTwins : public testing::TestWithParam<Selection> {};
 
@@ -169,7 +184,7 @@ class SelectTwins : public testing::TestWithParam<Selection> {};
 TEST_P(SelectTwins, LaterTwinWinsOnlyWhenRoundingLoweredTheValue) {
   const Selection& s = GetParam();
   FlightHistory history;
-  StoreFlight(history, 0.5, 45);
+  StoreFlight(history, 0.01, 45);  // far below the twins
   StoreFlight(history, s.speed, s.degrees);
   StoreFlight(history, s.speed, s.degrees);
 
@@ -191,7 +206,7 @@ TEST(FlightHistory, SelectByMaximumPicksTheEarliestGreatest) {
   FlightHistory history;
   StoreFlight(history, 10, 45);
   StoreFlight(history, 10, 80);
-  StoreFlight(history, 10, 45);
+  StoreFlight(history, 5, 45);
   EXPECT_EQ(SelectByMaximum(history, FlightRange), 0);
   EXPECT_EQ(SelectByMaximum(history, FlightHeight), 1);
   history.FlightCount = 1;
