@@ -1,0 +1,23 @@
+// Helpers shared by the fuzz targets: turning fuzz bytes into a separator, reporting a broken
+// property (which aborts, so that libFuzzer keeps the input), and printable forms of values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The separator chosen by a control byte: ',' when bit 1 is clear, '.' when it is set, so that a
+// seed file whose first byte is the separator itself reads as that separator.
+inline char16_t SeparatorOf(std::uint8_t control) {
+  return (control & 2) != 0 ? u'.' : u',';
+}
+
+// Prints what broke and aborts.
+[[noreturn]] void FuzzFail(const char* property, const std::string& details);
+
+// The text in double quotes, printable ASCII as it stands and every other character as \uXXXX.
+std::string Quoted(std::u16string_view text);
+
+// An Extended with all its digits and in hexadecimal, such as "0.1 (0xc.cc...p-7)".
+std::string Describe(long double value);
