@@ -55,6 +55,8 @@ class PlotImage {
   // Fills a box of the text's width by one line height (13 px) with white, its top-left corner
   // at (x, y), then draws the text (UTF-8) in black, without smoothing.
   void TextOut(std::int64_t x, std::int64_t y, std::string_view text);
+  // The width of TextOut's box for a text [px]: the text's advance in the label font.
+  static int TextWidth(std::string_view text);
 
   // Shows the surface on the screen at once, through the hook the window installs.
   void Repaint();

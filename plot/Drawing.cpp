@@ -1,0 +1,136 @@
+#include "Drawing.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <QString>
+
+#include "FlightSamples.h"
+#include "PlotImage.h"
+#include "ScaleLabels.h"
+#include "TickCounter.h"
+
+namespace {
+
+constexpr Rgb Black{0, 0, 0};
+constexpr Rgb Grey{128, 128, 128};
+
+struct NamedColor {
+  std::string_view Name;  // UTF-8, as the colour chooser shows it
+  Rgb Color;
+};
+
+constexpr std::array<NamedColor, 12> ColorTable{{
+    {"Бирюзовый", {0, 255, 255}},       // aqua
+    {"Черный", {0, 0, 0}},              // black
+    {"Синий", {0, 0, 255}},             // blue
+    {"Ярко-розовый", {255, 0, 255}},    // fuchsia
+    {"Зеленый", {0, 128, 0}},           // green
+    {"Салатовый", {0, 255, 0}},         // lime
+    {"Каштановый", {128, 0, 0}},        // maroon
+    {"Зелено-голубой", {0, 128, 128}},  // teal
+    {"Красный", {255, 0, 0}},           // red
+    {"Оливковый", {128, 128, 0}},       // olive
+    {"Темно-синий", {0, 0, 128}},       // navy
+    {"Фиолетовый", {128, 0, 128}},      // purple
+}};
+
+void Line(PlotImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+  image.MoveTo(x0, y0);
+  image.LineTo(x1, y1);
+}
+
+void WriteLabel(PlotImage& image, std::int64_t x, std::int64_t y, const ScaleLabel& label) {
+  image.TextOut(x, y, QString::fromStdU16String(label.Text).toStdString());
+}
+
+// Waits until the tick counter shows 50 ms more than at `start`, as a signed 32-bit difference
+// so that the wrap-around of the counter does not matter. Sleeps briefly between readings
+// instead of spinning. False when the pacer asks to stop.
+bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
+  constexpr std::int32_t Interval = 50;  // [ms] per 0.01 s of flight
+  std::uint32_t now = 0;
+  do {
+    if (!pacer.Idle()) {
+      return false;
+    }
+    now = pacer.Ticks->GetTickCount();
+  } while (static_cast<std::int32_t>(now - start) < Interval);
+  return true;
+}
+
+}  // namespace
+
+void DrawAxes(PlotImage& image) {
+  image.SetPenColor(Black);
+  image.SetPenWidth(3);
+  // The vertical axis and the left stroke of its arrowhead, then the right stroke.
+  image.MoveTo(10, 420);
+  image.LineTo(10, 10);
+  image.LineTo(5, 20);
+  Line(image, 10, 10, 15, 20);
+  // The horizontal axis and the upper stroke of its arrowhead, then the lower stroke.
+  image.MoveTo(10, 420);
+  image.LineTo(790, 420);
+  image.LineTo(780, 415);
+  Line(image, 790, 420, 780, 425);
+  image.TextOut(770, 425, "x, м");
+  image.TextOut(20, 10, "y, м");
+}
+
+void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
+  image.SetPenColor(Black);
+  image.SetPenWidth(3);
+  // Every 90 px along the horizontal axis, from the origin; the label hangs below the tick.
+  for (int i = 0; i <= 8; ++i) {
+    const int x = 10 + 90 * i;
+    Line(image, x, 415, x, 425);
+    WriteLabel(image, x, 425, HorizontalTickLabel(ScaleX, i));
+  }
+  // Every 50 px up the vertical axis, above the origin; the label starts right of the axis.
+  for (int i = 1; i <= 7; ++i) {
+    const int y = 420 - 50 * i;
+    Line(image, 15, y, 5, y);
+    WriteLabel(image, 15, y, VerticalTickLabel(ScaleY, i));
+  }
+}
+
+void DrawExtraMarkup(PlotImage& image) {
+  image.SetPenColor(Grey);
+  image.SetPenWidth(1);
+  for (int i = 1; i <= 8; ++i) {
+    Line(image, 10 + 90 * i, 415, 10 + 90 * i, 10);
+  }
+  for (int i = 1; i <= 8; ++i) {
+    Line(image, 15, 420 - 50 * i, 790, 420 - 50 * i);
+  }
+}
+
+void SelectPenColor(PlotImage& image, std::string_view ColorName) {
+  for (const NamedColor& entry : ColorTable) {
+    if (entry.Name == ColorName) {
+      image.SetPenColor(entry.Color);
+      return;
+    }
+  }
+}
+
+void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
+                double ScaleY) {
+  FlightSampler sampler(Speed, Angle, ScaleX, ScaleY);
+  image.SetPenWidth(5);
+  FlightSample sample{};
+  while (sampler.Next(sample)) {
+    if (Animate == 1) {
+      const AnimationPacer& pacer = image.Pacer();
+      if (!WaitFiftyTicks(pacer, pacer.Ticks->GetTickCount())) {
+        return;
+      }
+      image.Repaint();
+    }
+    // A line from the sample's pixel to itself: a round dot as wide as the pen.
+    image.MoveTo(sample.Column, sample.Row);
+    image.LineTo(sample.Column, sample.Row);
+  }
+}

@@ -1,0 +1,303 @@
+#include "PlotImage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include "TickCounter.h"
+
+namespace {
+
+// Exact integer arithmetic for line stepping: coordinate differences and their products with
+// step counts do not fit into 64 bits.
+__extension__ using Wide = __int128;
+
+// Coordinates are held within ±2^61 px before a line is stepped, which keeps every product of
+// the stepping below 2^125. Such a point is as invisible as any farther one.
+constexpr std::int64_t CoordinateLimit = std::int64_t{1} << 61;
+
+std::int64_t HeldCoordinate(std::int64_t c) {
+  return std::clamp(c, -CoordinateLimit, CoordinateLimit);
+}
+
+constexpr int LineHeight = 13;  // [px] one line of text
+
+// The label font: "MS Sans Serif" at 11 px where it exists, otherwise a regular sans-serif of
+// the same pixel size, chosen once. Unsmoothed, so that text adds no colours of its own.
+const QFont& TextFont() {
+  static const QFont font = [] {
+    const QStringList families = QFontDatabase::families();
+    QString family = QStringLiteral("MS Sans Serif");
+    if (!families.contains(family)) {
+      family = QStringLiteral("DejaVu Sans");
+    }
+    QFont f(family);
+    f.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    f.setPixelSize(11);
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    return f;
+  }();
+  return font;
+}
+
+bool IdleOneMillisecond() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+}  // namespace
+
+struct PlotImage::State {
+  QImage surface;  // null while the image is empty
+  Rgb pen;
+  int penWidth = 1;
+  std::int64_t currentX = 0;
+  std::int64_t currentY = 0;
+  std::function<void()> repaint;
+  SteadyTickCounter steadyTicks;
+  AnimationPacer pacer;
+
+  // The first drawing access after a clearing: a white surface, a black pen 1 px wide.
+  void EnsureSurface() {
+    if (!surface.isNull()) {
+      return;
+    }
+    surface = QImage(Width, Height, QImage::Format_RGB32);
+    surface.fill(QColor(255, 255, 255));
+    pen = Rgb{};
+    penWidth = 1;
+    currentX = 0;
+    currentY = 0;
+  }
+
+  void SetPixel(std::int64_t x, std::int64_t y) {
+    if (x < 0 || x >= Width || y < 0 || y >= Height) {
+      return;
+    }
+    auto* row = reinterpret_cast<QRgb*>(surface.scanLine(static_cast<int>(y)));
+    row[x] = qRgb(pen.R, pen.G, pen.B);
+  }
+
+  // A 1 px line from (x0, y0) up to, but not including, (x1, y1): one pixel per step along the
+  // major axis, the minor coordinate rounded to the nearest pixel (halves away from the start).
+  // Only the steps whose major coordinate lies on the surface are visited.
+  void ThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    const Wide dx = Wide(x1) - x0;
+    const Wide dy = Wide(y1) - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const Wide major0 = xMajor ? x0 : y0;
+    const Wide minor0 = xMajor ? y0 : x0;
+    const Wide majorDelta = xMajor ? dx : dy;
+    const Wide minorDelta = xMajor ? dy : dx;
+    const Wide majorSteps = majorDelta < 0 ? -majorDelta : majorDelta;
+    const Wide minorSteps = minorDelta < 0 ? -minorDelta : minorDelta;
+    const int majorSign = majorDelta < 0 ? -1 : 1;
+    const int minorSign = minorDelta < 0 ? -1 : 1;
+    const Wide majorSize = xMajor ? Width : Height;
+    if (majorSteps == 0) {
+      return;  // start and end coincide: the end is not covered, so nothing is
+    }
+    // Steps i = 0 … majorSteps − 1 with 0 ≤ major0 + majorSign × i < majorSize.
+    Wide first = majorSign > 0 ? -major0 : major0 - (majorSize - 1);
+    Wide last = majorSign > 0 ? majorSize - 1 - major0 : major0;
+    first = std::max<Wide>(first, 0);
+    last = std::min<Wide>(last, majorSteps - 1);
+    for (Wide i = first; i <= last; ++i) {
+      const Wide offset = (2 * i * minorSteps + majorSteps) / (2 * majorSteps);
+      const Wide major = major0 + majorSign * i;
+      const Wide minor = minor0 + minorSign * offset;
+      if (minor < 0 || minor >= (xMajor ? Height : Width)) {
+        continue;
+      }
+      if (xMajor) {
+        SetPixel(static_cast<std::int64_t>(major), static_cast<std::int64_t>(minor));
+      } else {
+        SetPixel(static_cast<std::int64_t>(minor), static_cast<std::int64_t>(major));
+      }
+    }
+  }
+
+  // A line `width` px wide: every pixel whose centre lies within width / 2 of the segment, so a
+  // band centred on it with a round end at both end points, and a disc for a single point. For
+  // an even width the pixel centres sit half a pixel off the integer grid, so that the band is
+  // exactly `width` pixels across. The segment is first cut to a margin around the surface.
+  void WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int width) {
+    using L = long double;
+    const L radius = L(width) / 2;
+    const L centre = width % 2 == 0 ? L(0.5) : L(0);
+    L ax = L(x0), ay = L(y0), bx = L(x1), by = L(y1);
+
+    // Liang–Barsky against the surface grown by the radius and a little more: whatever lies
+    // beyond cannot reach a visible pixel, and the cut ends' round caps stay off the surface.
+    const L margin = radius + 2;
+    const L lo[2] = {-margin, -margin};
+    const L hi[2] = {Width - 1 + margin, Height - 1 + margin};
+    const L start[2] = {ax, ay};
+    const L delta[2] = {bx - ax, by - ay};
+    L t0 = 0, t1 = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (delta[axis] == 0) {
+        if (start[axis] < lo[axis] || start[axis] > hi[axis]) {
+          return;
+        }
+        continue;
+      }
+      L ta = (lo[axis] - start[axis]) / delta[axis];
+      L tb = (hi[axis] - start[axis]) / delta[axis];
+      if (ta > tb) {
+        std::swap(ta, tb);
+      }
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) {
+        return;
+      }
+    }
+    if (t1 < 1) {
+      bx = ax + t1 * delta[0];
+      by = ay + t1 * delta[1];
+    }
+    if (t0 > 0) {
+      ax = start[0] + t0 * delta[0];
+      ay = start[1] + t0 * delta[1];
+    }
+
+    const auto clampTo = [](L v, int size) {
+      return static_cast<int>(std::clamp<L>(v, 0, size - 1));
+    };
+    const int left = clampTo(std::floor(std::min(ax, bx) - radius - 1), Width);
+    const int right = clampTo(std::ceil(std::max(ax, bx) + radius + 1), Width);
+    const int top = clampTo(std::floor(std::min(ay, by) - radius - 1), Height);
+    const int bottom = clampTo(std::ceil(std::max(ay, by) + radius + 1), Height);
+    const L ex = bx - ax, ey = by - ay;
+    const L lengthSquared = ex * ex + ey * ey;
+    const L radiusSquared = radius * radius;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const L px = x + centre - ax, py = y + centre - ay;
+        L t = lengthSquared > 0 ? (px * ex + py * ey) / lengthSquared : 0;
+        t = std::clamp<L>(t, 0, 1);
+        const L qx = px - t * ex, qy = py - t * ey;
+        if (qx * qx + qy * qy <= radiusSquared) {
+          SetPixel(x, y);
+        }
+      }
+    }
+  }
+};
+
+PlotImage::PlotImage() : d_(std::make_unique<State>()) {
+  d_->pacer = {&d_->steadyTicks, IdleOneMillisecond};
+}
+
+PlotImage::~PlotImage() = default;
+
+bool PlotImage::IsEmpty() const {
+  return d_->surface.isNull();
+}
+
+void PlotImage::Clear() {
+  d_->surface = QImage();
+  d_->pen = Rgb{};
+  d_->penWidth = 1;
+  d_->currentX = 0;
+  d_->currentY = 0;
+}
+
+void PlotImage::SetPenColor(Rgb color) {
+  d_->EnsureSurface();
+  d_->pen = color;
+}
+
+void PlotImage::SetPenWidth(int width) {
+  d_->EnsureSurface();
+  d_->penWidth = width;
+}
+
+Rgb PlotImage::PenColor() const {
+  return IsEmpty() ? Rgb{} : d_->pen;
+}
+
+int PlotImage::PenWidth() const {
+  return IsEmpty() ? 1 : d_->penWidth;
+}
+
+void PlotImage::MoveTo(std::int64_t x, std::int64_t y) {
+  d_->EnsureSurface();
+  d_->currentX = x;
+  d_->currentY = y;
+}
+
+void PlotImage::LineTo(std::int64_t x, std::int64_t y) {
+  d_->EnsureSurface();
+  const std::int64_t x0 = HeldCoordinate(d_->currentX), y0 = HeldCoordinate(d_->currentY);
+  const std::int64_t x1 = HeldCoordinate(x), y1 = HeldCoordinate(y);
+  if (d_->penWidth > 1) {
+    d_->WideLine(x0, y0, x1, y1, d_->penWidth);
+  } else {
+    d_->ThinLine(x0, y0, x1, y1);
+  }
+  d_->currentX = x;
+  d_->currentY = y;
+}
+
+void PlotImage::TextOut(std::int64_t x, std::int64_t y, std::string_view text) {
+  d_->EnsureSurface();
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFont& font = TextFont();
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(s);
+  // Nothing of a box wholly off the surface is visible; the rest fits into int.
+  if (width <= 0 || x >= Width || y >= Height || x <= -width || y <= -LineHeight) {
+    return;
+  }
+  const QRect box(static_cast<int>(x), static_cast<int>(y), width, LineHeight);
+  QPainter painter(&d_->surface);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.fillRect(box, QColor(255, 255, 255));
+  painter.setClipRect(box);
+  painter.setFont(font);
+  painter.setPen(QColor(0, 0, 0));
+  painter.drawText(box.left(), box.top() + metrics.ascent(), s);
+}
+
+int PlotImage::TextWidth(std::string_view text) {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return QFontMetrics(TextFont()).horizontalAdvance(s);
+}
+
+void PlotImage::Repaint() {
+  if (d_->repaint) {
+    d_->repaint();
+  }
+}
+
+void PlotImage::SetRepaintHook(std::function<void()> hook) {
+  d_->repaint = std::move(hook);
+}
+
+void PlotImage::SetAnimationPacer(AnimationPacer pacer) {
+  if (pacer.Ticks == nullptr) {
+    pacer.Ticks = &d_->steadyTicks;
+  }
+  if (!pacer.Idle) {
+    pacer.Idle = IdleOneMillisecond;
+  }
+  d_->pacer = std::move(pacer);
+}
+
+const AnimationPacer& PlotImage::Pacer() const {
+  return d_->pacer;
+}
+
+const QImage& PlotImage::Surface() const {
+  return d_->surface;
+}

@@ -1,0 +1,355 @@
+// The plot image: its empty and drawn states, and its line and text rules on the real surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PlotImage.h"
+#include "PlotTestSupport.h"
+
+namespace {
+
+// ---- Empty and drawn ----------------------------------------------------------------------
+
+struct FirstAccess {
+  const char* name;
+  std::function<void(PlotImage&)> access;
+  // Tests are listed by the row's name.
+  friend void PrintTo(const FirstAccess& c, std::ostream* os) { *os << c.name; }
+};
+
+class FirstDrawingAccess : public testing::TestWithParam<FirstAccess> {};
+
+// Any pen setting or drawing operation on an empty image creates the 800 × 450 white surface.
+TEST_P(FirstDrawingAccess, CreatesAWhiteSurface) {
+  PlotImage image;
+  ASSERT_TRUE(image.IsEmpty());
+  ASSERT_TRUE(image.Surface().isNull());
+  GetParam().access(image);
+  ASSERT_FALSE(image.IsEmpty());
+  const QImage& surface = image.Surface();
+  EXPECT_EQ(surface.width(), 800);
+  EXPECT_EQ(surface.height(), 450);
+  EXPECT_EQ(surface.format(), QImage::Format_RGB32);
+  // Away from (400, 300), where the operations below may draw, every pixel is white.
+  int stray = 0;
+  ForEachPixel([&](int x, int y) {
+    if ((std::abs(x - 400) > 60 || std::abs(y - 300) > 20) && IsSet(image, x, y)) {
+      ++stray;
+    }
+  });
+  EXPECT_EQ(stray, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, FirstDrawingAccess,
+    testing::Values(FirstAccess{"SetPenColor", [](PlotImage& i) { i.SetPenColor(Red); }},
+                    FirstAccess{"SetPenWidth", [](PlotImage& i) { i.SetPenWidth(5); }},
+                    FirstAccess{"MoveTo", [](PlotImage& i) { i.MoveTo(400, 300); }},
+                    FirstAccess{"LineTo", [](PlotImage& i) { i.LineTo(0, 0); }},
+                    FirstAccess{"TextOut", [](PlotImage& i) { i.TextOut(400, 300, "x, м"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlotImage, ClearDiscardsTheSurfaceAndItsPen) {
+  PlotImage image;
+  image.SetPenColor(Red);
+  image.SetPenWidth(5);
+  image.MoveTo(100, 100);
+  image.LineTo(200, 100);
+  image.Clear();
+  EXPECT_TRUE(image.IsEmpty());
+  EXPECT_TRUE(image.Surface().isNull());
+  EXPECT_EQ(image.PenColor(), Black);
+  EXPECT_EQ(image.PenWidth(), 1);
+
+  // The next access starts over: white, and a black pen 1 px wide.
+  image.MoveTo(300, 300);
+  EXPECT_EQ(CountSet(image), 0);
+  EXPECT_EQ(image.PenColor(), Black);
+  EXPECT_EQ(image.PenWidth(), 1);
+  image.LineTo(310, 300);
+  EXPECT_EQ(CountSet(image), 10);
+  EXPECT_EQ(PixelAt(image, 300, 300), Black);
+}
+
+TEST(PlotImage, RepaintCallsTheHookAndDrawsNothing) {
+  PlotImage image;
+  int repaints = 0;
+  image.SetRepaintHook([&] { ++repaints; });
+  image.Repaint();
+  EXPECT_EQ(repaints, 1);
+  EXPECT_TRUE(image.IsEmpty());
+  image.MoveTo(0, 0);
+  image.Repaint();
+  EXPECT_EQ(repaints, 2);
+  EXPECT_EQ(CountSet(image), 0);
+}
+
+// ---- 1 px lines ------------------------------------------------------------------------------
+
+struct ThinLineCase {
+  const char* name;
+  int dx, dy;  // from the start (400, 200) to the end
+  // Tests are listed by the row's name.
+  friend void PrintTo(const ThinLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ThinLine : public testing::TestWithParam<ThinLineCase> {};
+
+// A 1 px line covers its start point and not its end point, one pixel per step along its
+// longer side, each within half a pixel of the ideal segment.
+TEST_P(ThinLine, CoversTheStartButNotTheEnd) {
+  const ThinLineCase& c = GetParam();
+  const int x0 = 400, y0 = 200, x1 = x0 + c.dx, y1 = y0 + c.dy;
+  PlotImage image;
+  image.MoveTo(x0, y0);
+  image.LineTo(x1, y1);
+  EXPECT_EQ(PixelAt(image, x0, y0), Black);
+  EXPECT_EQ(PixelAt(image, x1, y1), White);
+  EXPECT_EQ(CountSet(image), std::max(std::abs(c.dx), std::abs(c.dy)));
+  const double length = std::hypot(c.dx, c.dy);
+  ForEachPixel([&](int x, int y) {
+    if (IsSet(image, x, y)) {
+      // Distance along the minor axis is at most 0.5; across the line, at most 0.5 too.
+      const double across = std::abs((x - x0) * c.dy - (y - y0) * c.dx) / length;
+      EXPECT_LE(across, 0.5 + 1e-9) << x << "," << y;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, ThinLine,
+    testing::Values(ThinLineCase{"Right", 10, 0}, ThinLineCase{"Left", -10, 0},
+                    ThinLineCase{"Down", 0, 10}, ThinLineCase{"Up", 0, -10},
+                    ThinLineCase{"DownRight", 10, 10}, ThinLineCase{"UpLeft", -10, -10},
+                    ThinLineCase{"DownLeft", -10, 10}, ThinLineCase{"UpRight", 10, -10},
+                    ThinLineCase{"ShallowRightUp", 17, -5}, ThinLineCase{"SteepLeftDown", -4, 13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a polyline each joint is covered by the line that starts there.
+TEST(PlotImage, PolylineCoversItsJointsOnce) {
+  PlotImage image;
+  image.MoveTo(100, 100);
+  image.LineTo(110, 100);
+  image.LineTo(110, 110);
+  EXPECT_EQ(PixelAt(image, 110, 100), Black);
+  EXPECT_EQ(PixelAt(image, 110, 110), White);
+  EXPECT_EQ(CountSet(image), 20);
+}
+
+TEST(PlotImage, ThinLineFromAPointToItselfDrawsNothing) {
+  PlotImage image;
+  image.MoveTo(100, 100);
+  image.LineTo(100, 100);
+  EXPECT_EQ(CountSet(image), 0);
+}
+
+// ---- Wide lines and dots ---------------------------------------------------------------------
+
+// Every pixel within width / 2 − 0.5 of the segment is set and none beyond width / 2: a band
+// centred on the segment, with round ends, alike on both sides.
+void ExpectBand(const PlotImage& image, double x0, double y0, double x1, double y1, int width) {
+  const double ex = x1 - x0, ey = y1 - y0, length2 = ex * ex + ey * ey;
+  ForEachPixel([&](int x, int y) {
+    const double t = std::clamp(((x - x0) * ex + (y - y0) * ey) / length2, 0.0, 1.0);
+    const double distance = std::hypot(x - x0 - t * ex, y - y0 - t * ey);
+    if (distance <= width / 2.0 - 0.5) {
+      ASSERT_TRUE(IsSet(image, x, y)) << x << "," << y;
+    } else if (distance > width / 2.0) {
+      ASSERT_FALSE(IsSet(image, x, y)) << x << "," << y;
+    }
+  });
+}
+
+// The dot of a 5 px pen is pinned: a 5 × 5 square without its corners, centred on the point,
+// and nothing around it.
+TEST(PlotImage, DotOfAFivePixelPenIsAPinnedDisc) {
+  PlotImage image;
+  image.SetPenWidth(5);
+  image.MoveTo(400, 200);
+  image.LineTo(400, 200);
+  const char* const pattern[] = {
+      ".......",  //
+      "..###..",  //
+      ".#####.",  //
+      ".#####.",  // the point itself is the centre of this row
+      ".#####.",  //
+      "..###..",  //
+      ".......",  //
+  };
+  for (int row = 0; row < 7; ++row) {
+    for (int column = 0; column < 7; ++column) {
+      EXPECT_EQ(IsSet(image, 397 + column, 197 + row), pattern[row][column] == '#')
+          << "at " << 397 + column << "," << 197 + row;
+    }
+  }
+  EXPECT_EQ(CountSet(image), 21);
+}
+
+TEST(PlotImage, DotOfAThreePixelPenIsAFullSquare) {
+  PlotImage image;
+  image.SetPenWidth(3);
+  image.MoveTo(50, 60);
+  image.LineTo(50, 60);
+  EXPECT_EQ(CountSet(image), 9);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      EXPECT_TRUE(IsSet(image, 50 + dx, 60 + dy));
+    }
+  }
+}
+
+// A dot on the corner of the surface keeps its visible quarter.
+TEST(PlotImage, DotOnTheCornerIsCutOff) {
+  PlotImage image;
+  image.SetPenWidth(5);
+  image.MoveTo(0, 0);
+  image.LineTo(0, 0);
+  EXPECT_EQ(CountSet(image), 8);  // offsets 0…2 × 0…2 without the corner (2, 2)
+}
+
+// A 3 px line along a row is three rows thick, covers both end points and gets a round end
+// one pixel beyond each.
+TEST(PlotImage, WideHorizontalLineIsACentredBandWithRoundEnds) {
+  PlotImage image;
+  image.SetPenWidth(3);
+  image.MoveTo(100, 100);
+  image.LineTo(200, 100);
+  ForEachPixel([&](int x, int y) {
+    const bool expected = x >= 99 && x <= 201 && y >= 99 && y <= 101;
+    ASSERT_EQ(IsSet(image, x, y), expected) << x << "," << y;
+  });
+}
+
+// A wide slanted line covers every pixel within width / 2 − 0.5 of the segment and none
+// beyond width / 2, on both sides alike.
+TEST(PlotImage, WideSlantedLineIsABandCentredOnTheSegment) {
+  const int x0 = 300, y0 = 300, x1 = 370, y1 = 260;
+  PlotImage image;
+  image.SetPenWidth(5);
+  image.MoveTo(x0, y0);
+  image.LineTo(x1, y1);
+  ExpectBand(image, x0, y0, x1, y1, 5);
+  EXPECT_TRUE(IsSet(image, x0, y0));
+  EXPECT_TRUE(IsSet(image, x1, y1));
+}
+
+// ---- Coordinates far off the surface ---------------------------------------------------------
+
+constexpr std::int64_t Trillion = 1'000'000'000'000;
+constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Wrap32 = std::int64_t{1} << 32;  // lands on 0 if cut to 32 bits
+
+struct FarLine {
+  const char* name;
+  std::int64_t x0, y0, x1, y1;
+  // Tests are listed by the row's name.
+  friend void PrintTo(const FarLine& c, std::ostream* os) { *os << c.name; }
+};
+
+class FarOffLine : public testing::TestWithParam<std::tuple<FarLine, int>> {};
+
+// Lines whose points lie far away draw nothing: nothing wraps into view, nothing overflows.
+TEST_P(FarOffLine, DrawsNothing) {
+  const auto& [line, width] = GetParam();
+  PlotImage image;
+  image.SetPenWidth(width);
+  image.MoveTo(line.x0, line.y0);
+  image.LineTo(line.x1, line.y1);
+  image.TextOut(line.x1, line.y1, "x, м");
+  EXPECT_EQ(CountSet(image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, FarOffLine,
+    testing::Combine(
+        testing::Values(FarLine{"DotATrillionRight", Trillion, 200, Trillion, 200},
+                        FarLine{"DotATrillionUp", 400, -Trillion, 400, -Trillion},
+                        FarLine{"DotWrappingTo400x200", Wrap32 + 400, Wrap32 + 200, Wrap32 + 400,
+                                Wrap32 + 200},
+                        FarLine{"DotBelowWrapping", 400, -Wrap32 + 200, 400, -Wrap32 + 200},
+                        FarLine{"DotAtInt64Max", Max64, Max64, Max64, Max64},
+                        FarLine{"DotAtInt64Min", Min64, Min64, Min64, Min64},
+                        FarLine{"RowWrappingIntoView", Wrap32 + 100, 200, Wrap32 + 700, 200},
+                        FarLine{"AcrossAboveTheSurface", -Trillion, -5, Trillion, -5},
+                        FarLine{"Int64ExtremesRightOfTheSurface", Max64, Min64, Max64, Max64},
+                        FarLine{"BetweenExtremeCorners", Min64, Max64, Max64, Max64}),
+        testing::Values(1, 5)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "Width" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+// A line from a visible point to a trillion pixels away shows its visible part, in place.
+TEST(PlotImage, LineTowardsATrillionShowsItsVisiblePart) {
+  PlotImage image;
+  image.MoveTo(400, 200);
+  image.LineTo(400 + Trillion, 200 + Trillion);
+  ForEachPixel([&](int x, int y) {
+    ASSERT_EQ(IsSet(image, x, y), x - 400 == y - 200 && x >= 400) << x << "," << y;
+  });
+
+  PlotImage wide;
+  wide.SetPenWidth(5);
+  wide.MoveTo(400, 200);
+  wide.LineTo(400 + Trillion, 200 + Trillion);
+  ExpectBand(wide, 400, 200, 400 + Trillion, 200 + Trillion, 5);
+}
+
+// ---- Text ------------------------------------------------------------------------------------
+
+// Text out paints a white box of the text's width by 13 px over what lies beneath, then the
+// characters in black, unsmoothed; nothing outside the box changes.
+TEST(PlotImage, TextOutPaintsAWhiteBoxWithBlackText) {
+  PlotImage image;
+  image.SetPenColor(Grey);
+  image.SetPenWidth(61);
+  image.MoveTo(100, 100);
+  image.LineTo(300, 100);  // rows 70…130 grey under the box
+  const std::string text = "y, м 0.25";
+  const int width = PlotImage::TextWidth(text);
+  ASSERT_GT(width, 20);
+  image.TextOut(150, 95, text);
+  const QRect box(150, 95, width, 13);
+  int black = 0;
+  for (int y = 90; y < 115; ++y) {
+    for (int x = 145; x < 150 + width + 5; ++x) {
+      const Rgb p = PixelAt(image, x, y);
+      if (box.contains(x, y)) {
+        EXPECT_TRUE(p == White || p == Black) << x << "," << y;
+        black += p == Black ? 1 : 0;
+      } else {
+        EXPECT_EQ(p, Grey) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(black, 30);
+  // The pen is not touched by text.
+  EXPECT_EQ(image.PenColor(), Grey);
+  EXPECT_EQ(image.PenWidth(), 61);
+}
+
+TEST(PlotImage, TextOutIsCutAtTheSurfaceEdge) {
+  PlotImage image;
+  const std::string text = "600000";
+  const int width = PlotImage::TextWidth(text);
+  image.TextOut(800 - width / 2, 445, text);
+  image.TextOut(-width / 2, -6, text);
+  ForEachPixel([&](int x, int y) {
+    const bool inBoxes = (x >= 800 - width / 2 && y >= 445) || (x < width - width / 2 && y < 7);
+    if (!inBoxes) {
+      ASSERT_FALSE(IsSet(image, x, y)) << x << "," << y;
+    }
+  });
+  EXPECT_GT(CountSet(image), 0);
+}
+
+}  // namespace
