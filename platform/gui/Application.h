@@ -1,0 +1,28 @@
+// The application object: a QApplication that keeps the program-wide DecimalSeparator in step
+// with the user's regional settings (read at start and again whenever the system announces a
+// change), and the application's title. It knows nothing of the window or the flights.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QLocale;
+
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
+// The first character of the locale's decimal separator, "." when it gives none.
+char16_t DecimalSeparatorOf(const QLocale& locale);
+// Stores the system locale's separator into DecimalSeparator.
+void ReadDecimalSeparator();
+
+// The title for a program file: its name without folder, cut at the first full stop, the first
+// character unchanged and the rest in lower case ("C:/bin/PROJECT1.EXE" → "PROJECT1" → "Project1").
+QString TitleOfProgram(const QString& programPath);
+// The title of the running program, from its own file name.
+QString ApplicationTitle();

@@ -1,0 +1,74 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "Application.h"
+
+namespace {
+
+// A QMessageBox that places itself in the middle of the screen, not over its parent.
+class CentredMessageBox : public QMessageBox {
+ public:
+  CentredMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow()) {
+    setTextFormat(Qt::PlainText);
+    QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    setDefaultButton(ok);
+    setEscapeButton(ok);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    // The box knows its final size only once it is about to be shown.
+    QMessageBox::showEvent(event);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) {
+      screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->geometry().center());
+      move(frame.topLeft());
+    }
+  }
+};
+
+class BoxPresenter : public MessagePresenter {
+ public:
+  void PresentMessage(const QString& caption, const QString& text) override {
+    CentredMessageBox(QMessageBox::NoIcon, caption, text).exec();
+  }
+  void PresentErrorReport(const QString& caption, const QString& text) override {
+    CentredMessageBox(QMessageBox::Critical, caption, text).exec();
+  }
+};
+
+BoxPresenter RealBoxes;
+MessagePresenter* Presenter = &RealBoxes;
+
+}  // namespace
+
+MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
+  MessagePresenter* before = Presenter == &RealBoxes ? nullptr : Presenter;
+  Presenter = presenter != nullptr ? presenter : &RealBoxes;
+  return before;
+}
+
+void ShowMessageBox(const QString& text) {
+  Presenter->PresentMessage(ApplicationTitle(), text);
+}
+
+void ShowErrorReport(const QString& message) {
+  Presenter->PresentErrorReport(ApplicationTitle(), ErrorReportText(message));
+}
+
+QString ErrorReportText(const QString& message) {
+  if (!message.isEmpty() && message.back() <= u'.') {
+    return message;
+  }
+  return message + u'.';
+}
