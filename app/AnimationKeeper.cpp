@@ -1,0 +1,100 @@
+#include "AnimationKeeper.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+#include "PlotImage.h"
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+AnimationKeeper::AnimationKeeper(QWidget& control, PlotImage& image) : control_(control) {
+  image.SetAnimationPacer({&ticks_, [this] { return Idle(); }});
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    application->installEventFilter(this);
+  }
+}
+
+bool AnimationKeeper::Idle() {
+  animated_ = true;
+  dropping_ = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  dropping_ = false;
+  if (closeRequested_) {
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void AnimationKeeper::Finish() {
+  if (!animated_) {
+    return;
+  }
+  // Input that arrived after the last wait is still queued; drop it too, so that nothing the
+  // user did during the animation reaches the window afterwards.
+  dropping_ = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  dropping_ = false;
+  animated_ = false;
+  if (closeRequested_) {
+    closeRequested_ = false;
+    control_.window()->close();
+  }
+}
+
+bool AnimationKeeper::eventFilter(QObject* watched, QEvent* event) {
+  if (!dropping_) {
+    return false;
+  }
+  if (event->type() == QEvent::Close && watched == control_.window()) {
+    closeRequested_ = true;
+    event->ignore();  // the window closes after the command, not in its middle
+    return true;
+  }
+  return IsUserInput(event->type());
+}

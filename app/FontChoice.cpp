@@ -1,0 +1,74 @@
+#include "FontChoice.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
+
+#include <initializer_list>
+
+namespace {
+
+// An installed family that can show Russian text. The font database may name a family with its
+// foundry, as in "Z003 [urw]"; the foundry does not matter here.
+bool HasCyrillicFamily(const QString& family) {
+  const QString found = QFontInfo(QFont(family)).family().section(QStringLiteral(" ["), 0, 0);
+  return found.compare(family, Qt::CaseInsensitive) == 0 &&
+         QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
+}
+
+struct Candidate {
+  const char* Family;
+  int Stretch;
+};
+
+// The stand-ins, nearest first. Liberation Sans and Serif share the metrics of the faces they
+// replace; Z003 is the chancery hand of the URW set; Comfortaa is a rounded, informal face like
+// the handwriting one it replaces. The stretches keep the widest captions inside their controls:
+// the title panel (Comfortaa), "По максимальной дальности" (Liberation Sans) and
+// "Нач. скорость,м/с" (DejaVu Sans, whose condensed cut stands for the narrow system font).
+FontSubstitute Choose(const QString& face, std::initializer_list<Candidate> candidates) {
+  if (HasCyrillicFamily(face)) {
+    return {face, QFont::Unstretched};
+  }
+  for (const Candidate& candidate : candidates) {
+    const QString family = QString::fromLatin1(candidate.Family);
+    if (HasCyrillicFamily(family)) {
+      return {family, candidate.Stretch};
+    }
+  }
+  return {face, QFont::Unstretched};
+}
+
+QHash<QString, FontSubstitute> ChooseAll() {
+  const Candidate sans{"DejaVu Sans", QFont::Unstretched};
+  QHash<QString, FontSubstitute> chosen;
+  chosen.insert("MS Sans Serif", Choose("MS Sans Serif", {{"DejaVu Sans", QFont::SemiCondensed},
+                                                          {"Liberation Sans", 100}}));
+  chosen.insert("Arial", Choose("Arial", {{"Liberation Sans", 96}, {"Nimbus Sans", 96}, sans}));
+  chosen.insert(
+      "Times New Roman",
+      Choose("Times New Roman", {{"Liberation Serif", 100}, {"Nimbus Roman", 100}, sans}));
+  chosen.insert("Monotype Corsiva", Choose("Monotype Corsiva", {{"Z003", 100}, sans}));
+  chosen.insert("Segoe Print",
+                Choose("Segoe Print", {{"Comfortaa", 95}, {"URW Gothic", 95}, sans}));
+  chosen.insert("TrueGritCTT", Choose("TrueGritCTT", {{"Z003", 100}, {"Comfortaa", 95}, sans}));
+  return chosen;
+}
+
+}  // namespace
+
+FontSubstitute SubstituteFor(const QString& face) {
+  static const QHash<QString, FontSubstitute> chosen = ChooseAll();
+  const auto found = chosen.constFind(face);
+  return found != chosen.constEnd() ? *found : FontSubstitute{face, QFont::Unstretched};
+}
+
+QFont LayoutFont(const QString& face, int pixelSize, bool bold, bool italic) {
+  const FontSubstitute substitute = SubstituteFor(face);
+  QFont font(substitute.Family);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setStretch(substitute.Stretch);
+  return font;
+}

@@ -1,0 +1,10 @@
+// The program entry: the application object, the main window, the message loop.
+#include "Application.h"
+#include "body.h"
+
+int main(int argc, char* argv[]) {
+  Application application(argc, argv);
+  TForm1 form;
+  form.show();
+  return application.exec();
+}
