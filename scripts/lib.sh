@@ -11,8 +11,10 @@ BUILD_PACKAGES=(
   appstream desktop-file-utils
 )
 # Fonts the window's faces fall back to (Liberation for Arial and Times New Roman,
-# URW Z003 for Monotype Corsiva, DejaVu for MS Sans Serif), plus fontconfig itself.
-FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35)
+# URW Z003 for Monotype Corsiva and TrueGritCTT, DejaVu Sans and its condensed cut for
+# MS Sans Serif, Comfortaa for Segoe Print), plus fontconfig itself.
+FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-urw-base35
+  fonts-comfortaa)
 
 # Installs the Debian packages given as arguments that are not installed yet.
 # Runs apt-get update only when something is missing; uses sudo when not root.
