@@ -348,6 +348,7 @@ void TForm1::Button1Click(QObject*) {
 
   const InputVerdict verdict = StoreInput(Edit1->text(), Edit2->text());
   if (verdict != InputVerdict::Accepted) {
+    Image1->update();  // the bare axes show while the message is open
     ShowMessageBox(VerdictText(verdict));
     return;
   }
