@@ -159,6 +159,10 @@ void DrawTrajectories(PlotImage& plot, int count, const FlightRow& scales, int a
   }
 }
 
+bool IsStored(int index) {
+  return index >= 0 && index < History.FlightCount;
+}
+
 void DrawGridIfOn(PlotImage& plot) {
   if (ExtraMarkupOn) {
     DrawExtraMarkup(plot);
@@ -393,7 +397,7 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::Button3Click(QObject*) {
-  if (History.CurrentFlight - 1 < 0 || History.CurrentFlight - 1 > History.FlightCount - 1) {
+  if (!IsStored(History.CurrentFlight - 1)) {
     return;  // no stored flight before the selected one
   }
   PlotImage& plot = Image1->Picture;
@@ -414,7 +418,7 @@ void TForm1::Button3Click(QObject*) {
 }
 
 void TForm1::Button4Click(QObject*) {
-  if (History.CurrentFlight + 1 < 0 || History.CurrentFlight + 1 > History.FlightCount - 1) {
+  if (!IsStored(History.CurrentFlight + 1)) {
     return;  // no stored flight after the selected one
   }
   PlotImage& plot = Image1->Picture;
