@@ -134,6 +134,10 @@ struct ShownAngle {
   const char* Entered;
   const char* Shown;
 };
+// Names the row in test listings, where the default would print its raw bytes.
+void PrintTo(const ShownAngle& row, std::ostream* os) {
+  *os << row.Name;
+}
 
 const ShownAngle ShownAngles[] = {
     {"RoundsUp", "30.7", "31"},
@@ -184,6 +188,10 @@ struct TwinRow {
   bool Lowered;
   int Selected;
 };
+// Names the row in test listings, where the default would print its raw bytes.
+void PrintTo(const TwinRow& row, std::ostream* os) {
+  *os << row.Name;
+}
 
 const TwinRow Twins[] = {
     // Rounding lowered the best value: the later twin's unrounded value beats it.

@@ -99,6 +99,10 @@ struct Rejection {
   const char* Angle;
   const QString* Message;
 };
+// Names the row in test listings, where the default would print its raw bytes.
+void PrintTo(const Rejection& row, std::ostream* os) {
+  *os << row.Name;
+}
 
 const Rejection Rejections[] = {
     {"ZeroSpeed", "0", "45", &OutOfRange},
