@@ -9,6 +9,7 @@
 
 #include <iterator>
 
+#include "Accessibility.h"
 #include "CommandGuard.h"
 #include "Controls.h"
 #include "Drawing.h"
@@ -331,6 +332,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   bind(Button7, &TForm1::Button7Click);
   bind(Button8, &TForm1::Button8Click);
   bind(Button9, &TForm1::Button9Click);
+
+  DescribeForScreenReaders(*this);
 }
 
 TForm1::~TForm1() {
