@@ -1,0 +1,514 @@
+#include "SequenceRunner.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "Application.h"
+#include "Controls.h"
+#include "Drawing.h"
+#include "FlightHistory.h"
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "PlotImage.h"
+#include "TickCounter.h"
+#include "body.h"
+
+namespace {
+
+struct RecordedBox {
+  ExpectedBox::Kind Type;
+  QString Caption;
+  QString Text;
+};
+
+// Answers every box at once, as a click on its "OK", and notes it.
+class BoxRecorder : public MessagePresenter {
+ public:
+  void PresentMessage(const QString& caption, const QString& text) override {
+    Shown.push_back({ExpectedBox::Message, caption, text});
+  }
+  void PresentErrorReport(const QString& caption, const QString& text) override {
+    Shown.push_back({ExpectedBox::ErrorReport, caption, text});
+  }
+  std::vector<RecordedBox> Shown;
+};
+
+// Each reading is 50 ms after the one before, so every dot of an animation waits one reading.
+class FastTicks : public TickCounter {
+ public:
+  std::uint32_t GetTickCount() override {
+    ++Reads;
+    Now += 50;
+    return Now;
+  }
+  std::uint32_t Now = 0;
+  long Reads = 0;
+};
+
+// Installs the recorder for one run and puts back whatever was there before.
+class PresenterScope {
+ public:
+  explicit PresenterScope(MessagePresenter* presenter) : before_(SetMessagePresenter(presenter)) {}
+  ~PresenterScope() { SetMessagePresenter(before_); }
+  PresenterScope(const PresenterScope&) = delete;
+  PresenterScope& operator=(const PresenterScope&) = delete;
+
+ private:
+  MessagePresenter* before_;
+};
+
+std::string Text(const QString& text) {
+  return "\"" + text.toStdString() + "\"";
+}
+
+std::string KindName(ExpectedBox::Kind kind) {
+  return kind == ExpectedBox::Message ? "message" : "error report";
+}
+
+QPushButton* ButtonOf(TForm1& form, int n) {
+  QPushButton* const buttons[] = {form.Button1, form.Button2, form.Button3,
+                                  form.Button4, form.Button5, form.Button6,
+                                  form.Button7, form.Button8, form.Button9};
+  return buttons[n - 1];
+}
+
+// A left click at the middle of a control, delivered to the window, so that it reaches
+// whatever lies topmost there (the help memo, when it covers the control).
+void ClickWhereItLies(TForm1& form, QWidget* control) {
+  const QPoint at = control->mapTo(&form, control->rect().center());
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Replaces a field's text: selects it all, then types key by key, or pastes it at once.
+void Enter(QLineEdit* field, const QString& text, bool paste) {
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  if (paste) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Delete);
+    }
+  } else if (text.isEmpty()) {
+    QTest::keyClick(field, Qt::Key_Delete);
+  } else {
+    QTest::keyClicks(field, text);
+  }
+}
+
+void Perform(TForm1& form, const Step& step) {
+  switch (step.Kind) {
+    case Action::TypeSpeed:
+      Enter(form.Edit1, step.Speed.Text, step.Paste);
+      break;
+    case Action::TypeAngle:
+      Enter(form.Edit2, step.Angle.Text, step.Paste);
+      break;
+    case Action::PickColour:
+      form.ComboBox1->setCurrentIndex(step.Colour);
+      break;
+    case Action::Click:
+      ClickWhereItLies(form, ButtonOf(form, step.Button));
+      break;
+    case Action::TickedClick:
+      form.CheckBox1->click();
+      ClickWhereItLies(form, ButtonOf(form, step.Button));
+      form.CheckBox1->click();
+      break;
+    case Action::AnimatedFlight:
+      form.CheckBox1->click();
+      Enter(form.Edit1, step.Speed.Text, step.Paste);
+      Enter(form.Edit2, step.Angle.Text, step.Paste);
+      ClickWhereItLies(form, form.Button1);
+      form.CheckBox1->click();
+      break;
+  }
+}
+
+// The plot as the expectation says it is drawn, from the expected rows and colours.
+QImage ExpectedPlot(const ExpectedWindow& model, const Outcome& outcome) {
+  PlotImage image;
+  const ExpectedRow& scales = model.Table[static_cast<std::size_t>(outcome.ScaleRow)];
+  const auto labels = [&] { DrawScaleLabels(image, scales.ScaleX, scales.ScaleY); };
+  const auto grid = [&] {
+    if (outcome.Grid) {
+      DrawExtraMarkup(image);
+    }
+  };
+  const auto trajectories = [&] {
+    for (int i = 0; i < outcome.Drawn; ++i) {
+      const ExpectedRow& flight = model.Table[static_cast<std::size_t>(i)];
+      SelectPenColor(image, model.Colours[static_cast<std::size_t>(i)]);
+      DrawFlight(image, 0, flight.Speed, flight.Angle, scales.ScaleX, scales.ScaleY);
+    }
+  };
+  DrawAxes(image);
+  switch (outcome.Plot) {
+    case PlotRecipe::LabelsGridTrajectories:
+      labels();
+      grid();
+      trajectories();
+      break;
+    case PlotRecipe::GridTrajectoriesLabels:
+      grid();
+      trajectories();
+      labels();
+      break;
+    case PlotRecipe::LabelsTrajectoriesGrid:
+      labels();
+      trajectories();
+      grid();
+      break;
+    case PlotRecipe::LabelsTrajectories:
+      labels();
+      trajectories();
+      break;
+    case PlotRecipe::AxesOnly:
+    case PlotRecipe::Unchanged:
+    case PlotRecipe::Empty:
+      break;
+  }
+  return image.Surface().copy();
+}
+
+std::string FirstDifference(const QImage& expected, const QImage& actual) {
+  if (expected.size() != actual.size() || expected.format() != actual.format()) {
+    return "the surface has another size or format";
+  }
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      if (expected.pixel(x, y) != actual.pixel(x, y)) {
+        std::ostringstream out;
+        out << "first differing pixel (" << x << ", " << y << "): expected #" << std::hex
+            << (expected.pixel(x, y) & 0xFFFFFF) << ", shown #" << (actual.pixel(x, y) & 0xFFFFFF);
+        return out.str();
+      }
+    }
+  }
+  return {};
+}
+
+bool SameRow(const FlightRow& actual, const ExpectedRow& expected) {
+  // Bit for bit: the rows must hold exactly the stored doubles.
+  return std::memcmp(&actual.Speed, &expected.Speed, sizeof(double)) == 0 &&
+         std::memcmp(&actual.Angle, &expected.Angle, sizeof(double)) == 0 &&
+         std::memcmp(&actual.ScaleX, &expected.ScaleX, sizeof(double)) == 0 &&
+         std::memcmp(&actual.ScaleY, &expected.ScaleY, sizeof(double)) == 0;
+}
+
+std::string RowText(double speed, double angle, double scaleX, double scaleY) {
+  std::ostringstream out;
+  out.precision(17);
+  out << "{Speed " << speed << ", Angle " << angle << ", ScaleX " << scaleX << ", ScaleY " << scaleY
+      << "}";
+  return out.str();
+}
+
+class Checker {
+ public:
+  Checker(TForm1& form, const BoxRecorder& boxes, const FastTicks& ticks)
+      : form_(form), boxes_(boxes), ticks_(ticks) {}
+
+  // Compares everything after one step; the first difference found is returned.
+  std::optional<Failure> Check(const ExpectedWindow& model, const Outcome& outcome,
+                               const QImage& plotBefore, long readsBefore) {
+    if (auto f = Invariants()) {
+      return f;
+    }
+    if (auto f = Boxes(outcome)) {
+      return f;
+    }
+    if (auto f = HistoryRows(model)) {
+      return f;
+    }
+    if (auto f = Buttons(model)) {
+      return f;
+    }
+    if (auto f = Flags(model)) {
+      return f;
+    }
+    if (auto f = Fields(model)) {
+      return f;
+    }
+    if (auto f = Animation(outcome, readsBefore)) {
+      return f;
+    }
+    return Plot(model, outcome, plotBefore);
+  }
+
+ private:
+  static Failure Fail(std::string check, std::string detail) {
+    return {-1, std::move(check), std::move(detail)};
+  }
+
+  std::optional<Failure> Invariants() const {
+    const int count = History.FlightCount;
+    const int current = History.CurrentFlight;
+    if (count < 0 || count > MaxFlights) {
+      return Fail("invariants", "FlightCount " + std::to_string(count) + " outside 0 … 101");
+    }
+    if (count == 0 ? current != 0 : (current < 0 || current >= count)) {
+      return Fail("invariants", "CurrentFlight " + std::to_string(current) +
+                                    " is not a stored flight (FlightCount " +
+                                    std::to_string(count) + ")");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Boxes(const Outcome& outcome) const {
+    std::ostringstream out;
+    bool same = boxes_.Shown.size() == outcome.Boxes.size();
+    for (std::size_t i = 0; same && i < outcome.Boxes.size(); ++i) {
+      same = boxes_.Shown[i].Type == outcome.Boxes[i].Type &&
+             boxes_.Shown[i].Text == outcome.Boxes[i].Text &&
+             boxes_.Shown[i].Caption == ApplicationTitle();
+    }
+    if (!same) {
+      out << "expected";
+      for (const ExpectedBox& box : outcome.Boxes) {
+        out << " [" << KindName(box.Type) << " " << Text(box.Text) << "]";
+      }
+      if (outcome.Boxes.empty()) {
+        out << " no box";
+      }
+      out << "; opened";
+      for (const RecordedBox& box : boxes_.Shown) {
+        out << " [" << KindName(box.Type) << " " << Text(box.Text) << " captioned "
+            << Text(box.Caption) << "]";
+      }
+      if (boxes_.Shown.empty()) {
+        out << " no box";
+      }
+      return Fail("boxes", out.str());
+    }
+    if (QWidget* open = QApplication::activeModalWidget()) {
+      return Fail("boxes", "a modal window is still open: " + open->objectName().toStdString());
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> HistoryRows(const ExpectedWindow& model) const {
+    if (History.FlightCount != model.Count || History.CurrentFlight != model.Current) {
+      return Fail("history", "FlightCount " + std::to_string(History.FlightCount) +
+                                 ", CurrentFlight " + std::to_string(History.CurrentFlight) +
+                                 "; expected " + std::to_string(model.Count) + ", " +
+                                 std::to_string(model.Current));
+    }
+    // Every row, the stored ones and those beyond: only row FlightCount is ever written.
+    for (int i = 0; i < MaxFlights; ++i) {
+      const FlightRow& row = History.FlightTable[static_cast<std::size_t>(i)];
+      const ExpectedRow& expected = model.Table[static_cast<std::size_t>(i)];
+      if (!SameRow(row, expected)) {
+        return Fail("history",
+                    "row " + std::to_string(i) + " holds " +
+                        RowText(row.Speed, row.Angle, row.ScaleX, row.ScaleY) + "; expected " +
+                        RowText(expected.Speed, expected.Angle, expected.ScaleX, expected.ScaleY));
+      }
+      if (History.FlightColors[static_cast<std::size_t>(i)] !=
+          model.Colours[static_cast<std::size_t>(i)]) {
+        return Fail("history", "colour " + std::to_string(i) + " is \"" +
+                                   History.FlightColors[static_cast<std::size_t>(i)] +
+                                   "\"; expected \"" + model.Colours[static_cast<std::size_t>(i)] +
+                                   "\"");
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Buttons(const ExpectedWindow& model) const {
+    std::string shown, expected;
+    for (int b = 1; b <= ExpectedWindow::ButtonCount; ++b) {
+      shown += ButtonOf(form_, b)->isEnabled() ? '1' : '0';
+      expected += model.Enabled[static_cast<std::size_t>(b - 1)] ? '1' : '0';
+    }
+    if (shown != expected) {
+      return Fail("buttons", "enabled Button1…Button9 " + shown + "; expected " + expected);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Flags(const ExpectedWindow& model) const {
+    if (ExtraMarkupOn != model.MarkupOn) {
+      return Fail("flags", std::string("ExtraMarkupOn is ") + (ExtraMarkupOn ? "true" : "false"));
+    }
+    if (HelpHidden != model.HelpHidden) {
+      return Fail("flags", std::string("HelpHidden is ") + (HelpHidden ? "true" : "false"));
+    }
+    if (form_.Memo1->isVisible() != !model.HelpHidden) {
+      return Fail("flags",
+                  std::string("Memo1 is ") + (form_.Memo1->isVisible() ? "visible" : "hidden"));
+    }
+    const QString caption =
+        model.HelpHidden ? QStringLiteral("О программе") : QStringLiteral("Назад");
+    if (form_.Button9->text() != caption) {
+      return Fail("flags",
+                  "Button9 reads " + Text(form_.Button9->text()) + "; expected " + Text(caption));
+    }
+    if (form_.ComboBox1->currentIndex() != model.Colour) {
+      return Fail("flags",
+                  "ComboBox1 shows item " + std::to_string(form_.ComboBox1->currentIndex()));
+    }
+    if (form_.CheckBox1->isChecked() != model.Ticked) {
+      return Fail("flags", "CheckBox1 is left ticked");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Fields(const ExpectedWindow& model) const {
+    const std::pair<const QLineEdit*, QString> fields[] = {
+        {form_.Edit1, model.Speed.Text},
+        {form_.Edit2, model.Angle.Text},
+        {form_.Edit3, model.Height},
+        {form_.Edit4, model.Range},
+    };
+    const char* const names[] = {"Edit1", "Edit2", "Edit3", "Edit4"};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+      if (fields[i].first->text() != fields[i].second) {
+        return Fail("fields", std::string(names[i]) + " shows " + Text(fields[i].first->text()) +
+                                  "; expected " + Text(fields[i].second));
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Animation(const Outcome& outcome, long readsBefore) const {
+    const bool animated = ticks_.Reads != readsBefore;
+    if (animated != outcome.Animates) {
+      return Fail("animation", outcome.Animates ? "the new trajectory was drawn at once"
+                                                : "a trajectory was traced in motion");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Plot(const ExpectedWindow& model, const Outcome& outcome,
+                              const QImage& before) const {
+    const PlotImage& plot = form_.Image1->Picture;
+    switch (outcome.Plot) {
+      case PlotRecipe::Unchanged:
+        if (plot.IsEmpty() != before.isNull()) {
+          return Fail("plot", plot.IsEmpty() ? "the plot was emptied" : "the plot was drawn on");
+        }
+        if (!plot.IsEmpty() && plot.Surface() != before) {
+          return Fail("plot", "the plot changed: " + FirstDifference(before, plot.Surface()));
+        }
+        return std::nullopt;
+      case PlotRecipe::Empty:
+        if (!plot.IsEmpty()) {
+          return Fail("plot", "the plot still has a surface right after Clear");
+        }
+        return std::nullopt;
+      default:
+        break;
+    }
+    if (plot.IsEmpty()) {
+      return Fail("plot", "the plot is empty");
+    }
+    const QImage expected = ExpectedPlot(model, outcome);
+    if (plot.Surface() != expected) {
+      return Fail("plot", FirstDifference(expected, plot.Surface()));
+    }
+    return std::nullopt;
+  }
+
+  TForm1& form_;
+  const BoxRecorder& boxes_;
+  const FastTicks& ticks_;
+};
+
+void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow& after,
+           const Step& step, const Outcome& outcome) {
+  covered.MostFlights = std::max(covered.MostFlights, after.Count);
+  const bool pressed = step.Kind == Action::Click || step.Kind == Action::TickedClick;
+  if (pressed && step.Button == 2 && before.Reaches(2)) {
+    ++covered.Clears;
+    covered.ClearedWithGridOn += before.MarkupOn ? 1 : 0;
+  }
+  if (after.Count > before.Count) {
+    ++covered.Calculated;
+    covered.Animated += outcome.Animates ? 1 : 0;
+  }
+  const bool reached = pressed && before.Reaches(step.Button);
+  if (reached && step.Button >= 3 && step.Button <= 6) {
+    ++(outcome.Plot != PlotRecipe::Unchanged ? covered.Browsed : covered.RefusedPrevious);
+  }
+  if (reached && (step.Button == 7 || step.Button == 8) && before.Count == 0) {
+    ++covered.MarkupWithNoFlight;
+  }
+  for (const ExpectedBox& box : outcome.Boxes) {
+    if (box.Text == HistoryFullMessage) {
+      ++covered.HistoryFull;
+    } else if (box.Text == OutOfRangeMessage) {
+      ++covered.OutOfRange;
+    } else if (box.Text == TooFastMessage) {
+      ++covered.TooFast;
+    } else if (box.Text == NotANumberMessage) {
+      ++covered.NotANumber;
+    } else if (box.Text.contains(QStringLiteral("zero"))) {
+      ++covered.DivisionByZero;
+    } else {
+      ++covered.Overflow;
+    }
+  }
+}
+
+}  // namespace
+
+RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
+  History = FlightHistory{};
+  ExtraMarkupOn = false;
+  HelpHidden = true;
+  BoxRecorder boxes;
+  const PresenterScope presenter(&boxes);
+  FastTicks ticks;
+
+  auto form = std::make_unique<TForm1>();
+  DecimalSeparator = sequence.Separator;
+  AnimationPacer pacer = form->Image1->Picture.Pacer();
+  pacer.Ticks = &ticks;
+  form->Image1->Picture.SetAnimationPacer(pacer);
+  form->show();
+  RunResult result;
+  if (!QTest::qWaitForWindowExposed(form.get())) {
+    result.Failed = Failure{-1, "window", "the window was never shown"};
+    return result;
+  }
+  // Animation stays off unless a step ticks the box for a moment.
+  form->CheckBox1->setChecked(false);
+
+  ExpectedWindow model(sequence.Separator, slip);
+  Checker checker(*form, boxes, ticks);
+  if (auto failed = checker.Check(model, Outcome{}, QImage(), ticks.Reads)) {
+    result.Failed = failed;
+    return result;
+  }
+  for (std::size_t i = 0; i < sequence.Steps.size(); ++i) {
+    const Step& step = sequence.Steps[i];
+    const QImage before = form->Image1->Picture.Surface();
+    const long reads = ticks.Reads;
+    boxes.Shown.clear();
+    Perform(*form, step);
+    const ExpectedWindow modelBefore = model;
+    const Outcome outcome = model.Apply(step);
+    Count(result.Covered, modelBefore, model, step, outcome);
+    if (auto failed = checker.Check(model, outcome, before, reads)) {
+      failed->Step = static_cast<int>(i);
+      result.Failed = failed;
+      return result;
+    }
+  }
+  return result;
+}
