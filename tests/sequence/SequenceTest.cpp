@@ -54,7 +54,8 @@ std::string Report(int seed, const Sequence& sequence, const Failure& failure,
       << shrunk.Runs << " replays), on a fresh window with CheckBox1 unticked:\n"
       << StepList(shrunk.Shortest.Steps) << "then check \"" << shrunk.Failed.Check
       << "\": " << shrunk.Failed.Detail << "\n"
-      << "replay: SEQUENCE_SEED=" << seed << " SEQUENCE_STEPS=" << sequence.Steps.size();
+      << "replay: SEQUENCE_SEED=" << seed << " SEQUENCE_STEPS=" << sequence.Steps.size()
+      << " sequence_tests --gtest_filter='Seeds/*'";
   return out.str();
 }
 
