@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <QString>
 
 #include "FlightSamples.h"
+#include "PenStamp.h"
 #include "PlotImage.h"
 #include "ScaleLabels.h"
 #include "TickCounter.h"
@@ -118,19 +120,46 @@ void SelectPenColor(PlotImage& image, std::string_view ColorName) {
 
 void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
                 double ScaleY) {
-  FlightSampler sampler(Speed, Angle, ScaleX, ScaleY);
+  TracedFlight flight(Speed, Angle, ScaleX, ScaleY);
   image.SetPenWidth(5);
   FlightSample sample{};
-  while (sampler.Next(sample)) {
-    if (Animate == 1) {
+  if (Animate == 1) {
+    // In motion every sample waits, repaints and then gets its dot, even where the dot is off
+    // the surface or repeats the one before: the pacing counts samples, not visible dots.
+    while (flight.Next(sample)) {
       const AnimationPacer& pacer = image.Pacer();
       if (!WaitFiftyTicks(pacer, pacer.Ticks->GetTickCount())) {
         return;
       }
       image.Repaint();
+      // A line from the sample's pixel to itself: a round dot as wide as the pen.
+      image.Dot(sample.Column, sample.Row);
     }
-    // A line from the sample's pixel to itself: a round dot as wide as the pen.
-    image.MoveTo(sample.Column, sample.Row);
-    image.LineTo(sample.Column, sample.Row);
+    return;
+  }
+  // At once, the result is all that counts, so the loop leaves out what cannot change a pixel:
+  // a dot on the same pixel as the one before (same pen, nothing drawn in between), and a dot
+  // with no pixel on the surface. Once the columns can only grow and one has passed the right
+  // edge by more than the dot reaches, no later dot can show, and the flight ends there.
+  const PenStamp dot = image.StampOfPen();
+  const bool endPastRight = flight.ColumnsNeverDecrease();
+  const std::int64_t pastRight = dot.FirstColumnPastRight();
+  constexpr std::int64_t None = std::numeric_limits<std::int64_t>::min();  // no column is this
+  std::int64_t lastColumn = None, lastRow = None;
+  while (flight.Next(sample)) {
+    if (sample.Column == lastColumn && sample.Row == lastRow) {
+      continue;
+    }
+    lastColumn = sample.Column;
+    lastRow = sample.Row;
+    if (endPastRight && sample.Column >= pastRight) {
+      break;
+    }
+    dot.At(sample.Column, sample.Row);
+  }
+  // Where the plain tracing leaves the current point: on the last sample, unless the flight
+  // ended early, when it is the first sample past the right edge.
+  if (lastColumn != None) {
+    image.MoveTo(lastColumn, lastRow);
   }
 }

@@ -25,5 +25,8 @@ void SelectPenColor(PlotImage& image, std::string_view ColorName);
 
 // Traces one flight as dots 5 px across, one every 0.01 s of flight time, at the given scales.
 // With Animate = 1 each dot waits 50 counted milliseconds and a repaint. Leaves the pen 5 px.
+// Otherwise the dots are stamped at once, leaving out those that cannot change a pixel, and the
+// flight ends early once its dots have passed the right edge for good; the current point is
+// then left on the first sample past that edge instead of the last sample.
 void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
                 double ScaleY);

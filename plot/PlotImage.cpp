@@ -1,6 +1,7 @@
 #include "PlotImage.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "PenStamp.h"
 #include "TickCounter.h"
 
 namespace {
@@ -63,6 +65,8 @@ struct PlotImage::State {
   std::function<void()> repaint;
   SteadyTickCounter steadyTicks;
   AnimationPacer pacer;
+  PenStamp stamp;      // the spans of the dot of a pen `stampWidth` px wide
+  int stampWidth = 0;  // 0: no spans computed yet
 
   // The first drawing access after a clearing: a white surface, a black pen 1 px wide.
   void EnsureSurface() {
@@ -83,6 +87,49 @@ struct PlotImage::State {
     }
     auto* row = reinterpret_cast<QRgb*>(surface.scanLine(static_cast<int>(y)));
     row[x] = qRgb(pen.R, pen.G, pen.B);
+  }
+
+  // The spans of the dot that WideLine leaves for a line from a point to itself with the
+  // current pen: the offsets (dx, dy) whose pixel centre lies within width / 2 of the point,
+  // tested exactly as WideLine tests them. A disc is convex, so each row is one span. Computed
+  // again only when the width differs from the last one.
+  const PenStamp& StampSpans() {
+    if (stampWidth == penWidth) {
+      return stamp;
+    }
+    using L = long double;
+    stamp = PenStamp{};
+    stampWidth = penWidth;
+    if (penWidth <= 1) {
+      return stamp;  // a 1 px line from a point to itself covers nothing
+    }
+    const L radius = L(penWidth) / 2;
+    const L centre = penWidth % 2 == 0 ? L(0.5) : L(0);
+    const L radiusSquared = radius * radius;
+    const int reach = penWidth / 2 + 1;
+    for (int dy = -reach; dy <= reach; ++dy) {
+      int left = reach + 1, right = -reach - 1;
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const L px = dx + centre, py = dy + centre;
+        if (px * px + py * py <= radiusSquared) {
+          left = std::min(left, dx);
+          right = std::max(right, dx);
+        }
+      }
+      if (left > right) {
+        continue;
+      }
+      if (stamp.rows_ == 0) {
+        stamp.top_ = dy;
+        stamp.left_ = left;
+        stamp.right_ = right;
+      }
+      stamp.bottom_ = dy;
+      stamp.left_ = std::min(stamp.left_, left);
+      stamp.right_ = std::max(stamp.right_, right);
+      stamp.spans_[stamp.rows_++] = {left, right};
+    }
+    return stamp;
   }
 
   // A 1 px line from (x0, y0) up to, but not including, (x1, y1): one pixel per step along the
@@ -246,6 +293,29 @@ void PlotImage::LineTo(std::int64_t x, std::int64_t y) {
   }
   d_->currentX = x;
   d_->currentY = y;
+}
+
+void PlotImage::Dot(std::int64_t x, std::int64_t y) {
+  d_->EnsureSurface();
+  if (d_->penWidth > PenStamp::MaxWidth) {
+    MoveTo(x, y);
+    LineTo(x, y);
+    return;
+  }
+  StampOfPen().At(x, y);
+  d_->currentX = x;
+  d_->currentY = y;
+}
+
+PenStamp PlotImage::StampOfPen() {
+  d_->EnsureSurface();
+  assert(d_->penWidth <= PenStamp::MaxWidth);
+  PenStamp stamp = d_->StampSpans();
+  // bits() detaches the surface from any copy, so the stamp writes into this image only.
+  stamp.bits_ = reinterpret_cast<QRgb*>(d_->surface.bits());
+  stamp.stride_ = d_->surface.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  stamp.colour_ = qRgb(d_->pen.R, d_->pen.G, d_->pen.B);
+  return stamp;
 }
 
 void PlotImage::TextOut(std::int64_t x, std::int64_t y, std::string_view text) {

@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+class PenStamp;
 class TickCounter;
 
 struct Rgb {
@@ -52,6 +53,12 @@ class PlotImage {
   // of the pen's width centred on the segment with a round end at both end points; a line from
   // a point to itself leaves a filled disc as wide as the pen, centred on the point.
   void LineTo(std::int64_t x, std::int64_t y);
+  // The same as MoveTo(x, y) followed by LineTo(x, y), pixel for pixel, with (x, y) as the
+  // current point afterwards; pens up to PenStamp::MaxWidth are stamped from a table.
+  void Dot(std::int64_t x, std::int64_t y);
+  // The dot of the current pen, for stamping many dots quickly. Requires a pen of at most
+  // PenStamp::MaxWidth; see PenStamp for how long it stays valid.
+  PenStamp StampOfPen();
   // Fills a box of the text's width by one line height (13 px) with white, its top-left corner
   // at (x, y), then draws the text (UTF-8) in black, without smoothing.
   void TextOut(std::int64_t x, std::int64_t y, std::string_view text);
