@@ -32,6 +32,30 @@ class PenStamp {
     }
     // On the surface or at most MaxWidth beside it: the coordinates fit into int.
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    if (cx + left_ >= 0 && cx + right_ < PlotImage::Width && cy + top_ >= 0 &&
+        cy + bottom_ < PlotImage::Height) {
+      // Wholly on the surface, as most dots are: no clipping.
+      QRgb* line = bits_ + static_cast<std::ptrdiff_t>(cy + top_) * stride_ + cx;
+      if (fivePixelDisc_) {
+        // The 5 px pen of the flights, written out: rows of 3, 5, 5, 5 and 3 pixels.
+        line[-1] = line[0] = line[1] = colour_;
+        line += stride_;
+        line[-2] = line[-1] = line[0] = line[1] = line[2] = colour_;
+        line += stride_;
+        line[-2] = line[-1] = line[0] = line[1] = line[2] = colour_;
+        line += stride_;
+        line[-2] = line[-1] = line[0] = line[1] = line[2] = colour_;
+        line += stride_;
+        line[-1] = line[0] = line[1] = colour_;
+        return;
+      }
+      for (int i = 0; i < rows_; ++i, line += stride_) {
+        for (int column = spans_[i].Left; column <= spans_[i].Right; ++column) {
+          line[column] = colour_;
+        }
+      }
+      return;
+    }
     for (int i = 0; i < rows_; ++i) {
       const int row = cy + top_ + i;
       if (row < 0 || row >= PlotImage::Height) {
@@ -59,4 +83,5 @@ class PenStamp {
   int top_ = 0, bottom_ = 0;  // [px] row offsets of the first and last span
   int left_ = 0, right_ = 0;  // [px] the smallest Left and the largest Right
   Span spans_[MaxWidth + 1] = {};
+  bool fivePixelDisc_ = false;  // the spans are those of a 5 px pen, written out in At
 };

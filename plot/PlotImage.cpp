@@ -129,6 +129,12 @@ struct PlotImage::State {
       stamp.right_ = std::max(stamp.right_, right);
       stamp.spans_[stamp.rows_++] = {left, right};
     }
+    const PenStamp::Span fivePixels[] = {{-1, 1}, {-2, 2}, {-2, 2}, {-2, 2}, {-1, 1}};
+    stamp.fivePixelDisc_ = stamp.rows_ == 5 && stamp.top_ == -2;
+    for (int i = 0; stamp.fivePixelDisc_ && i < 5; ++i) {
+      stamp.fivePixelDisc_ = stamp.spans_[i].Left == fivePixels[i].Left &&
+                             stamp.spans_[i].Right == fivePixels[i].Right;
+    }
     return stamp;
   }
 
@@ -156,18 +162,36 @@ struct PlotImage::State {
     Wide last = majorSign > 0 ? majorSize - 1 - major0 : major0;
     first = std::max<Wide>(first, 0);
     last = std::min<Wide>(last, majorSteps - 1);
-    for (Wide i = first; i <= last; ++i) {
-      const Wide offset = (2 * i * minorSteps + majorSteps) / (2 * majorSteps);
-      const Wide major = major0 + majorSign * i;
-      const Wide minor = minor0 + minorSign * offset;
-      if (minor < 0 || minor >= (xMajor ? Height : Width)) {
-        continue;
+    // The same steps in the integer type given: 64 bits where every intermediate fits, as for
+    // any line within reach of the surface, and 128 bits otherwise.
+    const auto step = [&](auto zero) {
+      using I = decltype(zero);
+      for (I i = I(first); i <= I(last); ++i) {
+        const I offset = (2 * i * I(minorSteps) + I(majorSteps)) / (2 * I(majorSteps));
+        const I major = I(major0) + majorSign * i;
+        const I minor = I(minor0) + minorSign * offset;
+        if (minor < 0 || minor >= (xMajor ? Height : Width)) {
+          continue;
+        }
+        if (xMajor) {
+          SetPixel(static_cast<std::int64_t>(major), static_cast<std::int64_t>(minor));
+        } else {
+          SetPixel(static_cast<std::int64_t>(minor), static_cast<std::int64_t>(major));
+        }
       }
-      if (xMajor) {
-        SetPixel(static_cast<std::int64_t>(major), static_cast<std::int64_t>(minor));
-      } else {
-        SetPixel(static_cast<std::int64_t>(minor), static_cast<std::int64_t>(major));
-      }
+    };
+    // The largest magnitudes: the numerator at the last step, the denominator, and the major
+    // and minor coordinates (at most a start plus the steps).
+    constexpr Wide Fits = Wide(1) << 61;
+    const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
+    if (first > last) {
+      return;
+    }
+    if (2 * last * minorSteps + majorSteps < Fits && 2 * majorSteps < Fits &&
+        magnitude(major0) + last < Fits && magnitude(minor0) + minorSteps < Fits) {
+      step(std::int64_t{0});
+    } else {
+      step(Wide{0});
     }
   }
 

@@ -304,6 +304,17 @@ TEST(PlotImage, LineTowardsATrillionShowsItsVisiblePart) {
   ExpectBand(wide, 400, 200, 400 + Trillion, 200 + Trillion, 5);
 }
 
+// Towards a point beyond the held limit of 2^61 px the stepping needs more than 64 bits; the
+// visible part still lies on the exact slope, here 1 / 2, halves rounded away from the start.
+TEST(PlotImage, LineTowardsTheHeldLimitStepsExactly) {
+  constexpr std::int64_t Far = std::int64_t{1} << 61;
+  PlotImage image;
+  image.MoveTo(0, 0);
+  image.LineTo(Far, Far / 2);
+  ForEachPixel(
+      [&](int x, int y) { ASSERT_EQ(IsSet(image, x, y), y == (x + 1) / 2) << x << "," << y; });
+}
+
 // ---- Text ------------------------------------------------------------------------------------
 
 // Text out paints a white box of the text's width by 13 px over what lies beneath, then the
