@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages needed to build the program and run its tests.
 BUILD_PACKAGES=(
-  g++ make cmake pkgconf
+  g++ make cmake pkgconf locales
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   clang-format
