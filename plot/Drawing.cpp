@@ -141,6 +141,8 @@ void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Ang
   // a dot on the same pixel as the one before (same pen, nothing drawn in between), and a dot
   // with no pixel on the surface. Once the columns can only grow and one has passed the right
   // edge by more than the dot reaches, no later dot can show, and the flight ends there.
+  // The loop calls no function (PenStamp::At is inlined): x87 registers do not survive a call,
+  // and a call anywhere in it would send the loop's invariants through memory on every sample.
   const PenStamp dot = image.StampOfPen();
   const bool endPastRight = flight.ColumnsNeverDecrease();
   const std::int64_t pastRight = dot.FirstColumnPastRight();

@@ -25,8 +25,9 @@ class PenStamp {
   // The first column from which on a dot has no pixel on the surface [px].
   std::int64_t FirstColumnPastRight() const { return PlotImage::Width - left_; }
 
-  // Sets the visible pixels of the dot at (x, y) to the pen colour.
-  void At(std::int64_t x, std::int64_t y) const {
+  // Sets the visible pixels of the dot at (x, y) to the pen colour. Always inlined, so that
+  // DrawFlight's sample loop stays free of calls.
+  [[gnu::always_inline]] void At(std::int64_t x, std::int64_t y) const {
     if (!Touches(x, y)) {
       return;
     }

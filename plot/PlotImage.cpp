@@ -243,10 +243,16 @@ struct PlotImage::State {
     const auto clampTo = [](L v, int size) {
       return static_cast<int>(std::clamp<L>(v, 0, size - 1));
     };
-    const int left = clampTo(std::floor(std::min(ax, bx) - radius - 1), Width);
-    const int right = clampTo(std::ceil(std::max(ax, bx) + radius + 1), Width);
-    const int top = clampTo(std::floor(std::min(ay, by) - radius - 1), Height);
-    const int bottom = clampTo(std::ceil(std::max(ay, by) + radius + 1), Height);
+    // Only pixels whose centre lies within the radius of the segment's extent, along x and
+    // along y, can be covered: a pixel's distance from the segment is at least its distance from
+    // that extent along either axis. The slack lies far above the rounding error of the test
+    // below (about 1e-16 px here) and far below a pixel, so every pixel left out would fail
+    // that test anyway.
+    constexpr L Slack = L(1) / 1024;
+    const int left = clampTo(std::ceil(std::min(ax, bx) - radius - centre - Slack), Width);
+    const int right = clampTo(std::floor(std::max(ax, bx) + radius - centre + Slack), Width);
+    const int top = clampTo(std::ceil(std::min(ay, by) - radius - centre - Slack), Height);
+    const int bottom = clampTo(std::floor(std::max(ay, by) + radius - centre + Slack), Height);
     const L ex = bx - ax, ey = by - ay;
     const L lengthSquared = ex * ex + ey * ey;
     const L radiusSquared = radius * radius;

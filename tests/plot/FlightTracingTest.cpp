@@ -359,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {Row(10, 45, "Красный")},
                     StartFlightEndingAt(806),
                     Layers::FlightsOnly},
+        // A third of a pixel per sample: a dot on every column up to 803 and beyond.
+        HistoryCase{"SteepFlightEndingPastTheRightEdge",
+                    {Row(100, 88, "Синий")},
+                    Scales{OwnScales(100, 88).x * 793 / 760, OwnScales(100, 88).y},
+                    Layers::FlightsOnly},
         HistoryCase{"GrazingTheTopEdge",
                     {Row(10, 45, "Красный")},
                     Scales{OwnScales(10, 45).x, OwnScales(10, 45).y * 421 / 400},

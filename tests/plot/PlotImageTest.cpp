@@ -1,8 +1,10 @@
 // The plot image: its empty and drawn states, and its line and text rules on the real surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -239,6 +241,88 @@ TEST(PlotImage, WideSlantedLineIsABandCentredOnTheSegment) {
   ExpectBand(image, x0, y0, x1, y1, 5);
   EXPECT_TRUE(IsSet(image, x0, y0));
   EXPECT_TRUE(IsSet(image, x1, y1));
+}
+
+// ---- Wide lines against their rule, pixel for pixel ------------------------------------------
+
+// The wide-line rule evaluated for every pixel near a segment, in the very arithmetic of the
+// plot image: a pixel is covered when its centre lies within width / 2 of the segment. Only for
+// segments whose ends lie close enough to the surface that nothing is cut off first.
+void WideLineByRule(QImage& expected, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                    std::int64_t y1, int width, Rgb color) {
+  using L = long double;
+  expected.fill(QColor(255, 255, 255));
+  const L radius = L(width) / 2;
+  const L centre = width % 2 == 0 ? L(0.5) : L(0);
+  const L ax = L(x0), ay = L(y0), bx = L(x1), by = L(y1);
+  const L ex = bx - ax, ey = by - ay;
+  const L lengthSquared = ex * ex + ey * ey;
+  const L radiusSquared = radius * radius;
+  // Well beyond any pixel the rule can cover.
+  const int reach = width / 2 + 3;
+  for (std::int64_t y = std::min(y0, y1) - reach; y <= std::max(y0, y1) + reach; ++y) {
+    for (std::int64_t x = std::min(x0, x1) - reach; x <= std::max(x0, x1) + reach; ++x) {
+      if (x < 0 || x >= PlotImage::Width || y < 0 || y >= PlotImage::Height) {
+        continue;
+      }
+      const L px = x + centre - ax, py = y + centre - ay;
+      L t = lengthSquared > 0 ? (px * ex + py * ey) / lengthSquared : 0;
+      t = std::clamp<L>(t, 0, 1);
+      const L qx = px - t * ex, qy = py - t * ey;
+      if (qx * qx + qy * qy <= radiusSquared) {
+        expected.setPixel(static_cast<int>(x), static_cast<int>(y),
+                          qRgb(color.R, color.G, color.B));
+      }
+    }
+  }
+}
+
+// Every wide line leaves exactly the pixels of the rule, however the line is stepped: the
+// plot's own strokes, and short lines of every width at every edge and corner, in all
+// directions. Stands for every shortcut the line may take past pixels it cannot cover.
+TEST(WideLine, CoversExactlyThePixelsOfItsRule) {
+  struct Segment {
+    std::int64_t x0, y0, x1, y1;
+    int width;
+  };
+  std::vector<Segment> segments = {
+      {10, 420, 10, 10, 3},    {10, 10, 5, 20, 3},      {10, 10, 15, 20, 3},
+      {10, 420, 790, 420, 3},  {790, 420, 780, 415, 3}, {790, 420, 780, 425, 3},
+      {100, 415, 100, 425, 3}, {15, 370, 5, 370, 3},    {389, 21, 389, 21, 5},
+      {0, 0, 799, 449, 2},     {799, 0, 0, 449, 7},     {400, 225, 400, 225, 12}};
+  std::uint64_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::int64_t>((seed >> 33) % static_cast<std::uint64_t>(range));
+  };
+  const std::int64_t corners[][2] = {{0, 0},   {799, 0},   {0, 449}, {799, 449},
+                                     {400, 0}, {400, 449}, {0, 225}, {799, 225}};
+  for (int width = 2; width <= 9; ++width) {
+    for (const auto& corner : corners) {
+      for (int i = 0; i < 6; ++i) {
+        const std::int64_t x0 = std::clamp<std::int64_t>(corner[0] - 3 + next(8), -3, 802);
+        const std::int64_t y0 = std::clamp<std::int64_t>(corner[1] - 3 + next(8), -3, 452);
+        const std::int64_t x1 = std::clamp<std::int64_t>(x0 - 12 + next(25), -3, 802);
+        const std::int64_t y1 = std::clamp<std::int64_t>(y0 - 12 + next(25), -3, 452);
+        segments.push_back({x0, y0, x1, y1, width});
+      }
+    }
+  }
+  PlotImage image;
+  QImage expected(PlotImage::Width, PlotImage::Height, QImage::Format_RGB32);
+  for (const Segment& s : segments) {
+    image.Clear();
+    image.SetPenColor(Red);
+    image.SetPenWidth(s.width);
+    image.MoveTo(s.x0, s.y0);
+    image.LineTo(s.x1, s.y1);
+    WideLineByRule(expected, s.x0, s.y0, s.x1, s.y1, s.width, Red);
+    // Both hold whole pixels written by qRgb or a white fill: their bytes can be compared.
+    ASSERT_EQ(std::memcmp(image.Surface().constBits(), expected.constBits(),
+                          static_cast<std::size_t>(expected.sizeInBytes())),
+              0)
+        << "width " << s.width << " from " << s.x0 << "," << s.y0 << " to " << s.x1 << "," << s.y1;
+  }
 }
 
 // ---- Coordinates far off the surface ---------------------------------------------------------
