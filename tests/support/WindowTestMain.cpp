@@ -1,5 +1,5 @@
-// Runs the window's tests inside the program's own application object, on the offscreen
-// platform unless another one is asked for.
+// Runs window tests inside the program's own application object, on the offscreen platform
+// unless another one is asked for.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
