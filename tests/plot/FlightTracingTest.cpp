@@ -3,6 +3,7 @@
 // exactly the pixels that a MoveTo and LineTo on every sample leave.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,10 @@ Scales OwnScalesOf(double speed, double angle) {
           ScaleFactor(HeightPixels, StoreDouble(FlightHeight(speed, angle)))};
 }
 
+Scales OwnScales(double speed, double degrees) {
+  return OwnScalesOf(speed, Radians(degrees));
+}
+
 // Where two surfaces differ: the count of differing pixels and the first of them.
 std::string Difference(const QImage& a, const QImage& b) {
   if (a.isNull() || b.isNull()) {
@@ -73,6 +78,51 @@ std::string Difference(const QImage& a, const QImage& b) {
                           "," + std::to_string(firstY);
 }
 
+// ---- Truncation ------------------------------------------------------------------------------
+
+// The truncation to whole pixels agrees with std::trunc on every value near an integer, on halves
+// of both parities, on both sides of zero and up to the held limit, in every rounding mode of
+// the unit (its rounding step must not depend on the mode), and on every product of the worst
+// case's samples.
+TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
+  std::vector<Extended> values = {0.0L,           -0.0L,       0.25L,    0.5L,
+                                  1.5L,           2.5L,        399.998L, 0x1p61L + 0.5L,
+                                  0x1p62L - 0.5L, 0x1p62L - 1, 1e-300L,  123456789.5L};
+  for (const Extended n : {1.0L, 2.0L, 3.0L, 420.0L, 799.0L, 0x1p53L, 0x1p61L + 1}) {
+    for (const Extended v :
+         {n, std::nextafter(n, Extended(0)), std::nextafter(n, 2 * n), n + 0.5L,
+          std::nextafter(n + 0.5L, Extended(0)), std::nextafter(n + 0.5L, 2 * n + 1)}) {
+      values.push_back(v);
+    }
+  }
+  const std::size_t fixed = values.size();
+  for (std::size_t i = 0; i < fixed; ++i) {
+    values.push_back(-values[i]);
+  }
+  const Scales s = OwnScales(7899, 89.9);
+  FlightSampler sampler(7899, Radians(89.9), s.x, s.y);
+  FlightSample sample{};
+  while (sampler.Next(sample)) {
+    const FlightPoint p = FlightPosition(7899, Radians(89.9), sample.Time);
+    values.push_back(p.X * s.x);
+    values.push_back(p.Y * s.y);
+  }
+  const int previousMode = std::fegetround();
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (const Extended v : values) {
+      const auto expected = static_cast<std::int64_t>(std::trunc(v));
+      const std::int64_t actual = TruncatedPixels(v);
+      if (actual != expected) {
+        std::fesetround(previousMode);
+        FAIL() << "trunc of " << static_cast<double>(v) << " in rounding mode " << mode << ": "
+               << actual << " instead of " << expected;
+      }
+    }
+  }
+  std::fesetround(previousMode);
+}
+
 // ---- Samples ---------------------------------------------------------------------------------
 
 struct SamplerCase {
@@ -81,10 +131,6 @@ struct SamplerCase {
   double scaleX, scaleY;  // [px/m]
   friend void PrintTo(const SamplerCase& c, std::ostream* os) { *os << c.name; }
 };
-
-Scales OwnScales(double speed, double degrees) {
-  return OwnScalesOf(speed, Radians(degrees));
-}
 
 SamplerCase AtOwnScale(const char* name, double speed, double degrees) {
   const Scales s = OwnScales(speed, degrees);
