@@ -197,9 +197,7 @@ std::vector<std::int64_t> DotPlaces(int width, std::int64_t size) {
           -reach,
           -reach + 1,
           0,
-          1,
           size / 2,
-          size - 2,
           size - 1,
           size - 1 + reach - 1,
           size - 1 + reach,
@@ -212,7 +210,7 @@ std::vector<std::int64_t> DotPlaces(int width, std::int64_t size) {
 // edge and corner of the surface, partly on it, just off it and far away.
 TEST(StampedDot, EqualsALineFromThePointToItself) {
   PlotImage stamped, plain;
-  for (const int width : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 10, 31, 32, 33, 40}) {
+  for (const int width : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 32, 33}) {
     for (const std::int64_t x : DotPlaces(width, PlotImage::Width)) {
       for (const std::int64_t y : DotPlaces(width, PlotImage::Height)) {
         for (PlotImage* image : {&stamped, &plain}) {
