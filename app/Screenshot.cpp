@@ -3,6 +3,7 @@
 // A tool for the documentation, not part of the program; the animation runs on a counter of its
 // own that moves 50 ms per reading, so the traced flights end at once and look as they do on
 // screen. Usage: flight_screenshot OUTDIR
+#include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   }
   Application application(argc, argv);
+  // A steady text cursor, so that the pictures do not depend on when its blink was caught.
+  QApplication::setCursorFlashTime(0);
   if (argc != 2) {
     std::fprintf(stderr, "usage: flight_screenshot OUTDIR\n");
     return 2;
