@@ -35,11 +35,7 @@ QImage LabelsLast(int selected, int count, bool grid) {
     if (grid) {
       DrawExtraMarkup(image);
     }
-    for (int i = 0; i < count; ++i) {
-      const FlightRow& flight = History.FlightTable[i];
-      SelectPenColor(image, History.FlightColors[i]);
-      DrawFlight(image, 0, flight.Speed, flight.Angle, scales.ScaleX, scales.ScaleY);
-    }
+    DrawStoredFlights(image, count, scales);
     DrawScaleLabels(image, scales.ScaleX, scales.ScaleY);
   });
 }

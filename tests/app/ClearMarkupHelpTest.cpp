@@ -18,11 +18,7 @@ QImage GridOnTop(int selected, int count) {
     const FlightRow& scales = History.FlightTable[selected];
     DrawAxes(image);
     DrawScaleLabels(image, scales.ScaleX, scales.ScaleY);
-    for (int i = 0; i < count; ++i) {
-      const FlightRow& flight = History.FlightTable[i];
-      SelectPenColor(image, History.FlightColors[i]);
-      DrawFlight(image, 0, flight.Speed, flight.Angle, scales.ScaleX, scales.ScaleY);
-    }
+    DrawStoredFlights(image, count, scales);
     DrawExtraMarkup(image);
   });
 }

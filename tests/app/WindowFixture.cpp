@@ -64,6 +64,14 @@ QImage Drawing(const std::function<void(PlotImage&)>& draw) {
   return image.Surface().copy();
 }
 
+void DrawStoredFlights(PlotImage& image, int count, const FlightRow& scales) {
+  for (int i = 0; i < count; ++i) {
+    const FlightRow& flight = History.FlightTable[i];
+    SelectPenColor(image, History.FlightColors[i]);
+    DrawFlight(image, 0, flight.Speed, flight.Angle, scales.ScaleX, scales.ScaleY);
+  }
+}
+
 QImage Redrawn(int selected, int count, bool grid) {
   return Drawing([&](PlotImage& image) {
     const FlightRow& scales = History.FlightTable[selected];
@@ -72,10 +80,6 @@ QImage Redrawn(int selected, int count, bool grid) {
     if (grid) {
       DrawExtraMarkup(image);
     }
-    for (int i = 0; i < count; ++i) {
-      const FlightRow& flight = History.FlightTable[i];
-      SelectPenColor(image, History.FlightColors[i]);
-      DrawFlight(image, 0, flight.Speed, flight.Angle, scales.ScaleX, scales.ScaleY);
-    }
+    DrawStoredFlights(image, count, scales);
   });
 }

@@ -19,6 +19,7 @@
 #include "body.h"
 
 class PlotImage;
+struct FlightRow;
 
 struct ShownBox {
   enum Kind { Message, ErrorReport };
@@ -81,6 +82,8 @@ class WindowTest : public testing::Test {
 
 // What the plot library draws on a fresh image.
 QImage Drawing(const std::function<void(PlotImage&)>& draw);
+// Flights 0 … count − 1 in their colours at the given row's scales, none animated.
+void DrawStoredFlights(PlotImage& image, int count, const FlightRow& scales);
 // Axes, labels at one flight's scales, then the given flights in their colours at those scales.
 QImage Redrawn(int selected, int count, bool grid);
 
