@@ -211,15 +211,30 @@ void ExpectedWindow::Calculate(Outcome& outcome) {
   Button(4) = false;  // the new flight is the last one
 }
 
+// A browsing redraw: every stored flight at the selected one's scales, the grid if it is on.
+void ExpectedWindow::Redraw(Outcome& outcome, PlotRecipe recipe) const {
+  outcome.Plot = recipe;
+  outcome.ScaleRow = Current;
+  outcome.Drawn = Count;
+  outcome.Grid = MarkupOn;
+}
+
+// The buttons after Next and after the maximum commands.
+void ExpectedWindow::StepForwardButtons() {
+  if (Current >= Count - 1) {
+    Button(4) = false;
+  }
+  if (Current > 0) {
+    Button(3) = true;
+  }
+}
+
 void ExpectedWindow::Previous(Outcome& outcome) {
   if (Current - 1 < 0 || Current - 1 >= Count) {
     return;  // no stored flight before the selected one: nothing happens
   }
   --Current;
-  outcome.Plot = PlotRecipe::LabelsGridTrajectories;
-  outcome.ScaleRow = Current;
-  outcome.Drawn = Count;
-  outcome.Grid = MarkupOn;
+  Redraw(outcome, PlotRecipe::LabelsGridTrajectories);
   if (Current == 0) {
     Button(3) = false;
   }
@@ -234,16 +249,8 @@ void ExpectedWindow::Next(Outcome& outcome) {
     return;  // no stored flight after the selected one: nothing happens
   }
   ++Current;
-  outcome.Plot = PlotRecipe::GridTrajectoriesLabels;
-  outcome.ScaleRow = Current;
-  outcome.Drawn = Count;
-  outcome.Grid = MarkupOn;
-  if (Current >= Count - 1) {
-    Button(4) = false;
-  }
-  if (Current > 0) {
-    Button(3) = true;
-  }
+  Redraw(outcome, PlotRecipe::GridTrajectoriesLabels);
+  StepForwardButtons();
   ShowSelected();
 }
 
@@ -252,16 +259,8 @@ void ExpectedWindow::ByMaximum(Outcome& outcome, bool byHeight) {
     return;
   }
   Current = ByGreatest(Table, Count, byHeight ? FlightHeight : FlightRange);
-  outcome.Plot = PlotRecipe::LabelsGridTrajectories;
-  outcome.ScaleRow = Current;
-  outcome.Drawn = Count;
-  outcome.Grid = MarkupOn;
-  if (Current >= Count - 1) {
-    Button(4) = false;
-  }
-  if (Current > 0) {
-    Button(3) = true;
-  }
+  Redraw(outcome, PlotRecipe::LabelsGridTrajectories);
+  StepForwardButtons();
   ShowSelected();
 }
 

@@ -86,6 +86,8 @@ class ExpectedWindow {
   void ByMaximum(Outcome& outcome, bool byHeight);
   void Clear(Outcome& outcome);
   void Markup(Outcome& outcome, bool on);
+  void Redraw(Outcome& outcome, PlotRecipe recipe) const;
+  void StepForwardButtons();
   void ShowSelected();
   void Press(int button, Outcome& outcome);
 
