@@ -1,4 +1,4 @@
-#include "Accessibility.h"
+#include "app/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,10 +10,10 @@
 
 #include <exception>
 
-#include "Controls.h"
-#include "FlightHistory.h"
-#include "NumberText.h"
-#include "body.h"
+#include "app/Controls.h"
+#include "app/body.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AnimationKeeper.h"
+#include "app/AnimationKeeper.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "PlotImage.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

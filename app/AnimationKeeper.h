@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "TickCounter.h"
+#include "platform/TickCounter.h"
 
 class PlotImage;
 class QWidget;

@@ -1,12 +1,12 @@
-#include "CommandGuard.h"
+#include "app/CommandGuard.h"
 
 #include <QString>
 
 #include <exception>
 #include <optional>
 
-#include "Controls.h"
-#include "MessageBox.h"
+#include "app/Controls.h"
+#include "platform/gui/MessageBox.h"
 
 void RunCommand(ImageControl& plot, const std::function<void()>& command) {
   std::optional<QString> error;

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "AnimationKeeper.h"
-#include "PlotImage.h"
+#include "app/AnimationKeeper.h"
+#include "plot/PlotImage.h"
 
 // Paints the plot image's surface unscaled at its top-left corner, or nothing while the image is
 // empty, so that the window's background shows through. Repaints at once when the image asks.

@@ -1,4 +1,4 @@
-#include "FontChoice.h"
+#include "app/FontChoice.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "HelpText.h"
+#include "app/HelpText.h"
 
 QString HelpText() {
   return QStringLiteral(

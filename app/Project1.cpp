@@ -1,6 +1,6 @@
 // The program entry: the application object, the main window, the message loop.
-#include "Application.h"
-#include "body.h"
+#include "app/body.h"
+#include "platform/gui/Application.h"
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);

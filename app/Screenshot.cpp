@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Application.h"
-#include "Controls.h"
-#include "TickCounter.h"
-#include "body.h"
+#include "app/Controls.h"
+#include "app/body.h"
+#include "platform/TickCounter.h"
+#include "platform/gui/Application.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "body.h"
+#include "app/body.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,18 +9,18 @@
 
 #include <iterator>
 
-#include "Accessibility.h"
-#include "CommandGuard.h"
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FlightHistory.h"
-#include "FloatError.h"
-#include "FontChoice.h"
-#include "HelpText.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "WindowPlacement.h"
+#include "app/Accessibility.h"
+#include "app/CommandGuard.h"
+#include "app/Controls.h"
+#include "app/FontChoice.h"
+#include "app/HelpText.h"
+#include "app/WindowPlacement.h"
+#include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
+#include "platform/gui/MessageBox.h"
+#include "plot/Drawing.h"
 
 bool ExtraMarkupOn = false;
 bool HelpHidden = true;

@@ -18,11 +18,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FlightSamples.h"
-#include "FloatError.h"
-#include "PlotImage.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
+#include "plot/Drawing.h"
+#include "plot/FlightSamples.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "Application.h"
-#include "Controls.h"
-#include "FlightFormulas.h"
-#include "FlightHistory.h"
-#include "FloatError.h"
-#include "MessageBox.h"
-#include "PlotImage.h"
-#include "body.h"
+#include "app/Controls.h"
+#include "app/body.h"
+#include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
+#include "platform/FloatError.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageBox.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

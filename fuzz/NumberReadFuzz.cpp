@@ -12,7 +12,7 @@
 
 #include "ExactDecimal.h"
 #include "FuzzSupport.h"
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 namespace {
 

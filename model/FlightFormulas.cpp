@@ -1,9 +1,9 @@
-#include "FlightFormulas.h"
+#include "model/FlightFormulas.h"
 
 #include <cmath>
 
-#include "FloatError.h"
-#include "Rounding.h"
+#include "platform/FloatError.h"
+#include "platform/Rounding.h"
 
 Extended FlightRange(double Speed, double Angle) {
   const Extended v = Speed;

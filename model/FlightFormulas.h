@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Extended.h"
+#include "platform/Extended.h"
 
 inline constexpr Extended G = 9.8L;            // [m/s²]
 inline constexpr Extended RangePixels = 760;   // [px] the selected flight's range on the plot

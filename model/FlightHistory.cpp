@@ -1,9 +1,9 @@
-#include "FlightHistory.h"
+#include "model/FlightHistory.h"
 
 #include <cassert>
 
-#include "FlightFormulas.h"
-#include "FloatError.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
 
 FlightHistory History;
 

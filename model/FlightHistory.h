@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Extended.h"
+#include "platform/Extended.h"
 
 inline constexpr int MaxFlights = 101;
 

@@ -1,4 +1,4 @@
-#include "FloatError.h"
+#include "platform/FloatError.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "Extended.h"
+#include "platform/Extended.h"
 
 enum class FloatErrorKind { InvalidOperation, DivisionByZero, Overflow };
 

@@ -1,8 +1,8 @@
-#include "Rounding.h"
+#include "platform/Rounding.h"
 
 #include <cmath>
 
-#include "FloatError.h"
+#include "platform/FloatError.h"
 
 // Decided on the exact remainder rather than with nearbyint, so the result does not depend on
 // the current rounding mode.

@@ -1,4 +1,4 @@
-#include "TickCounter.h"
+#include "platform/TickCounter.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "plot/Drawing.h"
 
 #include <array>
 #include <cstdint>
@@ -7,11 +7,11 @@
 
 #include <QString>
 
-#include "FlightSamples.h"
-#include "PenStamp.h"
-#include "PlotImage.h"
-#include "ScaleLabels.h"
-#include "TickCounter.h"
+#include "platform/TickCounter.h"
+#include "plot/FlightSamples.h"
+#include "plot/PenStamp.h"
+#include "plot/PlotImage.h"
+#include "plot/ScaleLabels.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "FlightSamples.h"
+#include "plot/FlightSamples.h"
 
 #include <cmath>
 
-#include "FloatError.h"
+#include "platform/FloatError.h"
 
 FlightSampler::FlightSampler(double Speed, double Angle, double ScaleX, double ScaleY)
     : speed_(Speed),

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Extended.h"
-#include "FlightFormulas.h"
+#include "model/FlightFormulas.h"
+#include "platform/Extended.h"
 
 struct FlightSample {
   double Time;          // [s] as summed in doubles

@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-#include "PlotImage.h"
+#include "plot/PlotImage.h"
 
 class PenStamp {
  public:

@@ -1,4 +1,4 @@
-#include "PlotImage.h"
+#include "plot/PlotImage.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QString>
 
-#include "PenStamp.h"
-#include "TickCounter.h"
+#include "platform/TickCounter.h"
+#include "plot/PenStamp.h"
 
 namespace {
 

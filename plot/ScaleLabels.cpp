@@ -1,9 +1,9 @@
-#include "ScaleLabels.h"
+#include "plot/ScaleLabels.h"
 
-#include "Extended.h"
-#include "FloatError.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "platform/Extended.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
+#include "platform/Rounding.h"
 
 namespace {
 

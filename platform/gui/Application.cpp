@@ -1,10 +1,10 @@
-#include "Application.h"
+#include "platform/gui/Application.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   ReadDecimalSeparator();

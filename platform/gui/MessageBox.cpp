@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "Application.h"
+#include "platform/gui/Application.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "Controls.h"
-#include "FlightHistory.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "body.h"
+#include "app/Controls.h"
+#include "app/body.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
+#include "platform/gui/MessageBox.h"
 
 namespace {
 

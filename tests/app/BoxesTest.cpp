@@ -13,11 +13,11 @@
 
 #include <optional>
 
-#include "Application.h"
-#include "FlightHistory.h"
-#include "MessageBox.h"
-#include "NumberText.h"
 #include "WindowFixture.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageBox.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FlightHistory.h"
-#include "FloatError.h"
-#include "PlotImage.h"
 #include "WindowFixture.h"
+#include "app/Controls.h"
+#include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
+#include "platform/FloatError.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightHistory.h"
-#include "NumberText.h"
-#include "PlotImage.h"
 #include "WindowFixture.h"
+#include "app/Controls.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

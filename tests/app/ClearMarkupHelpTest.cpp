@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightHistory.h"
-#include "PlotImage.h"
 #include "WindowFixture.h"
+#include "app/Controls.h"
+#include "model/FlightHistory.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include <string>
 
-#include "Controls.h"
-#include "FlightHistory.h"
-#include "FontChoice.h"
-#include "HelpText.h"
 #include "WindowFixture.h"
+#include "app/Controls.h"
+#include "app/FontChoice.h"
+#include "app/HelpText.h"
+#include "model/FlightHistory.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightHistory.h"
-#include "NumberText.h"
-#include "PlotImage.h"
+#include "app/Controls.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 void WindowTest::SetUp() {
   History = FlightHistory{};

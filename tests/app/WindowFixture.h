@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "MessageBox.h"
-#include "TickCounter.h"
-#include "body.h"
+#include "app/body.h"
+#include "platform/TickCounter.h"
+#include "platform/gui/MessageBox.h"
 
 class PlotImage;
 struct FlightRow;

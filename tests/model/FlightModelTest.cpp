@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "FlightFormulas.h"
-#include "FlightHistory.h"
-#include "FloatError.h"
-#include "NumberText.h"
+#include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
 
 namespace {
 

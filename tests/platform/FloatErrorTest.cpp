@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "FloatError.h"
+#include "platform/FloatError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "NumberText.h"
+#include "platform/NumberText.h"
 
 namespace {
 

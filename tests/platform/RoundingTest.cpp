@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "FloatError.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
+#include "platform/Rounding.h"
 
 namespace {
 

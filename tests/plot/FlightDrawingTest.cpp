@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FlightSamples.h"
-#include "FloatError.h"
-#include "PlotImage.h"
 #include "PlotTestSupport.h"
-#include "TickCounter.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
+#include "platform/TickCounter.h"
+#include "plot/Drawing.h"
+#include "plot/FlightSamples.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FlightSamples.h"
-#include "FloatError.h"
-#include "PenStamp.h"
-#include "PlotImage.h"
 #include "PlotTestSupport.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
+#include "plot/Drawing.h"
+#include "plot/FlightSamples.h"
+#include "plot/PenStamp.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <QString>
 
-#include "Drawing.h"
-#include "FlightFormulas.h"
-#include "FloatError.h"
-#include "NumberText.h"
-#include "PlotImage.h"
 #include "PlotTestSupport.h"
-#include "ScaleLabels.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
+#include "plot/ScaleLabels.h"
 
 namespace {
 

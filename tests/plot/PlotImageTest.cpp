@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "PlotImage.h"
 #include "PlotTestSupport.h"
+#include "plot/PlotImage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "PlotImage.h"
+#include "plot/PlotImage.h"
 
 inline Rgb PixelAt(const PlotImage& image, int x, int y) {
   const QRgb p = image.Surface().pixel(x, y);

@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "FlightFormulas.h"
-#include "FloatError.h"
-#include "NumberText.h"
-#include "ScaleLabels.h"
+#include "model/FlightFormulas.h"
+#include "platform/FloatError.h"
+#include "platform/NumberText.h"
+#include "plot/ScaleLabels.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cfloat>
 
-#include "Extended.h"
-#include "FlightFormulas.h"
-#include "NumberText.h"
+#include "model/FlightFormulas.h"
+#include "platform/Extended.h"
+#include "platform/NumberText.h"
 
 const QString OutOfRangeMessage = QStringLiteral(
     "Неверные значения скорости v и угла а! V - величина положительная а - угол первой "

@@ -18,15 +18,15 @@
 #include <sstream>
 #include <vector>
 
-#include "Application.h"
-#include "Controls.h"
-#include "Drawing.h"
-#include "FlightHistory.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "PlotImage.h"
-#include "TickCounter.h"
-#include "body.h"
+#include "app/Controls.h"
+#include "app/body.h"
+#include "model/FlightHistory.h"
+#include "platform/NumberText.h"
+#include "platform/TickCounter.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageBox.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 
