@@ -10,6 +10,7 @@
 #include "model/PlotFrame.h"
 #include "platform/TickCounter.h"
 #include "plot/FlightSamples.h"
+#include "plot/PenColors.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"
@@ -18,26 +19,6 @@ namespace {
 
 constexpr Rgb Black{0, 0, 0};
 constexpr Rgb Grey{128, 128, 128};
-
-struct NamedColor {
-  std::string_view Name;  // UTF-8, as the colour chooser shows it
-  Rgb Color;
-};
-
-constexpr std::array<NamedColor, 12> ColorTable{{
-    {"Бирюзовый", {0, 255, 255}},       // aqua
-    {"Черный", {0, 0, 0}},              // black
-    {"Синий", {0, 0, 255}},             // blue
-    {"Ярко-розовый", {255, 0, 255}},    // fuchsia
-    {"Зеленый", {0, 128, 0}},           // green
-    {"Салатовый", {0, 255, 0}},         // lime
-    {"Каштановый", {128, 0, 0}},        // maroon
-    {"Зелено-голубой", {0, 128, 128}},  // teal
-    {"Красный", {255, 0, 0}},           // red
-    {"Оливковый", {128, 128, 0}},       // olive
-    {"Темно-синий", {0, 0, 128}},       // navy
-    {"Фиолетовый", {128, 0, 128}},      // purple
-}};
 
 void Line(PlotImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
   image.MoveTo(x0, y0);
@@ -117,7 +98,7 @@ void DrawExtraMarkup(PlotImage& image) {
 }
 
 void SelectPenColor(PlotImage& image, std::string_view ColorName) {
-  for (const NamedColor& entry : ColorTable) {
+  for (const PenColorEntry& entry : PenColors) {
     if (entry.Name == ColorName) {
       image.SetPenColor(entry.Color);
       return;
