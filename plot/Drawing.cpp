@@ -152,9 +152,15 @@ void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Ang
     }
     return;
   }
-  if (HasTruncatingStore()) {
-    StampAtOnce<Truncation::TruncatingStore>(image, flight);
-  } else {
-    StampAtOnce<Truncation::Rounding>(image, flight);
+  switch (flight.FastestTruncation()) {
+    case Truncation::StoreAlone:
+      StampAtOnce<Truncation::StoreAlone>(image, flight);
+      return;
+    case Truncation::TruncatingStore:
+      StampAtOnce<Truncation::TruncatingStore>(image, flight);
+      return;
+    case Truncation::Rounding:
+      StampAtOnce<Truncation::Rounding>(image, flight);
+      return;
   }
 }

@@ -64,7 +64,14 @@ TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double Sca
       scaleY_(ScaleY),
       flightTime_(StoreDouble(::FlightTime(Speed, Angle))),
       columnsNeverDecrease_(std::isfinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
-                            std::isfinite(ScaleX) && ScaleX >= 0) {}
+                            std::isfinite(ScaleX) && ScaleX >= 0) {
+  const Extended t = flightTime_;
+  const Extended along = std::fabs(alongPerSecond_) * t * std::fabs(Extended(ScaleX));
+  const Extended up = (std::fabs(upPerSecond_) * t + G * t * t / 2) * std::fabs(Extended(ScaleY));
+  constexpr Extended Near = 0x1p60L;
+  // Written so that NaN fails.
+  productsStayNear_ = t >= 0 && along < Near && up < Near;
+}
 
 double TracedFlight::TimeToReach(std::int64_t column) const {
   const Extended perSecond = alongPerSecond_ * scaleX_;  // [px/s]

@@ -76,36 +76,46 @@ inline std::int64_t TruncatedPixels(Extended p) {
 }
 
 // How a product is cut to whole pixels: by rounding and a correction (TruncatedPixels, on every
-// processor), or by the x87 unit's truncating store, fisttp, which processors with SSE3 have
-// (nearly every x86-64 one). The store costs one instruction where the rounding costs five, and
-// the two truncations are most of a sample's cost.
-enum class Truncation { Rounding, TruncatingStore };
+// processor); or by the x87 unit's truncating store, fisttp, which processors with SSE3 have
+// (nearly every x86-64 one), with the holding at ±2^62 (TruncatedPixelsByStore); or by that
+// store alone, for a flight whose products are known to stay far inside ±2^62
+// (TracedFlight::ProductsStayNear). The store costs one instruction where the rounding costs
+// five, and the holding as much again as the store: the two cuts are most of a sample's cost.
+enum class Truncation { Rounding, TruncatingStore, StoreAlone };
 
 // Whether this processor has the truncating store.
 bool HasTruncatingStore();
 
-// trunc(p) held at ±2^62, exactly as TruncatedPixels, with the truncating store: it cuts toward
-// zero in any rounding mode, and gives the integer indefinite, INT64_MIN, for NaN and |p| ≥
-// 2^63, which TruncatedPixels then sorts out. Requires HasTruncatingStore() and the unit's
-// invalid-operation exception masked, as it always is here (faults are found by looking at
-// operands, see FloatError.h).
-inline std::int64_t TruncatedPixelsByStore(Extended p) {
+// trunc(p) by the truncating store, which cuts toward zero in any rounding mode. Only for
+// |p| < 2^62, where it equals TruncatedPixels; requires HasTruncatingStore().
+inline std::int64_t TruncatedByStore(Extended p) {
 #if defined(__x86_64__) || defined(__i386__)
   std::int64_t cut;
   asm("fisttpll %0" : "=m"(cut) : "t"(p) : "st");
-  constexpr std::int64_t Held = std::int64_t{1} << 62;
-  if (cut == std::numeric_limits<std::int64_t>::min()) [[unlikely]] {
-    return TruncatedPixels(p);
-  }
-  return cut > Held ? Held : cut < -Held ? -Held : cut;
+  return cut;
 #else
   return TruncatedPixels(p);
 #endif
 }
 
+// trunc(p) held at ±2^62, exactly as TruncatedPixels, with the truncating store: it gives the
+// integer indefinite, INT64_MIN, for NaN and |p| ≥ 2^63, which TruncatedPixels then sorts out.
+// Requires HasTruncatingStore() and the unit's invalid-operation exception masked, as it always
+// is here (faults are found by looking at operands, see FloatError.h).
+inline std::int64_t TruncatedPixelsByStore(Extended p) {
+  const std::int64_t cut = TruncatedByStore(p);
+  constexpr std::int64_t Held = std::int64_t{1} << 62;
+  if (cut == std::numeric_limits<std::int64_t>::min()) [[unlikely]] {
+    return TruncatedPixels(p);
+  }
+  return cut > Held ? Held : cut < -Held ? -Held : cut;
+}
+
 template <Truncation How>
 inline std::int64_t Truncated(Extended p) {
-  if constexpr (How == Truncation::TruncatingStore) {
+  if constexpr (How == Truncation::StoreAlone) {
+    return TruncatedByStore(p);
+  } else if constexpr (How == Truncation::TruncatingStore) {
     return TruncatedPixelsByStore(p);
   } else {
     return TruncatedPixels(p);
@@ -214,6 +224,21 @@ class TracedFlight {
 
   double FlightTime() const { return flightTime_; }  // [s] T, stored
 
+  // True when every sample's products x × ScaleX and y × ScaleY are finite and lie within
+  // ±2^60 px, so that the truncating store alone cuts them exactly: |x| ≤ |cos α × V| × T and
+  // |y| ≤ |sin α × V| × T + g T² / 2 for 0 ≤ t ≤ T, and the few roundings on the way stay far
+  // inside the factor of four to the holding limit. So it is for every flight at the scale of
+  // any but the most minute ones (a flight of 1e-3 m/s at 0.01° has a scale of 2.6e17 px/m,
+  // at which a fast flight's heights pass 2^62 px).
+  bool ProductsStayNear() const { return productsStayNear_; }
+
+  // The fastest way of cutting this flight's products that this processor offers.
+  Truncation FastestTruncation() const {
+    return !HasTruncatingStore() ? Truncation::Rounding
+           : productsStayNear_   ? Truncation::StoreAlone
+                                 : Truncation::TruncatingStore;
+  }
+
   // True when no sample's column is smaller than the one before: x(t) = (cos α × V) × t with
   // cos α × V ≥ 0 and t ≥ 0 growing, times a finite ScaleX ≥ 0. Each rounding, the truncation
   // and the holding at 2^62 keep that order, and no product can overflow or become NaN: the
@@ -234,4 +259,5 @@ class TracedFlight {
   double time_ = 0;          // [s] t of the next sample
   std::size_t index_ = 0;    // the next sample's number
   bool columnsNeverDecrease_;
+  bool productsStayNear_;
 };

@@ -140,7 +140,15 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
       const std::size_t first = run * runLength;
       if (first >= samples[f]) {
         work.push_back({f, run, table.Size(), Unbounded});
-        totalSamples += runLength;
+        // About 100 samples a second for as far as its dots can show; none where the table
+        // already reaches that far and the rest ends at its first sample.
+        const TracedFlight& flight = flights[f];
+        const double showing =
+            std::min(flight.FlightTime(), flight.TimeToReach(shape.FirstColumnPastRight()));
+        const double beyond = (showing - table.TimeAfter()) * 100;
+        totalSamples += beyond < 1        ? 1
+                        : beyond < 0x1p62 ? static_cast<std::size_t>(beyond)
+                                          : std::size_t{1} << 62;
       } else {
         const std::size_t last = std::min(first + runLength, samples[f]);
         work.push_back({f, run, first, last});
@@ -149,7 +157,6 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
     }
   }
 
-  const bool byStore = HasTruncatingStore();
   std::atomic<std::size_t> next{0};
   std::mutex failureLock;
   std::exception_ptr failure;
@@ -160,11 +167,17 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
            i = next.fetch_add(1, std::memory_order_relaxed)) {
         const Work& w = work[i];
         RunDots& out = runs_[w.Flight][w.Run];
-        if (byStore) {
-          TraceRun<Truncation::TruncatingStore>(flights[w.Flight], table, w, shape, buffer.get(),
-                                                out);
-        } else {
-          TraceRun<Truncation::Rounding>(flights[w.Flight], table, w, shape, buffer.get(), out);
+        const TracedFlight& flight = flights[w.Flight];
+        switch (flight.FastestTruncation()) {
+          case Truncation::StoreAlone:
+            TraceRun<Truncation::StoreAlone>(flight, table, w, shape, buffer.get(), out);
+            break;
+          case Truncation::TruncatingStore:
+            TraceRun<Truncation::TruncatingStore>(flight, table, w, shape, buffer.get(), out);
+            break;
+          case Truncation::Rounding:
+            TraceRun<Truncation::Rounding>(flight, table, w, shape, buffer.get(), out);
+            break;
         }
       }
     } catch (...) {

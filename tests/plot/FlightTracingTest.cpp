@@ -3,6 +3,7 @@
 // exactly the pixels that a MoveTo and LineTo on every sample leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "PlotTestSupport.h"
@@ -27,6 +29,9 @@
 #include "plot/Redraw.h"
 
 namespace {
+
+const double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The plain tracing: every sample through FlightPosition, every dot a line from its pixel to
 // itself through the general wide line.
@@ -180,6 +185,64 @@ INSTANTIATE_TEST_SUITE_P(
                     SamplerCase{"NegativeScales", 300, Radians(60), -0.5, -0.25},
                     SamplerCase{"BackwardAngle", 40, Radians(120), 5, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each way of cutting that the processor and the flight allow gives the plain samples too.
+TEST_P(HoistedSampler, GivesTheSamplesOfFlightPositionWithEachTruncation) {
+  const SamplerCase& c = GetParam();
+  const auto compare = [&](auto how) {
+    constexpr Truncation How = decltype(how)::value;
+    FlightSampler plain(c.speed, c.angle, c.scaleX, c.scaleY);
+    TracedFlight hoisted(c.speed, c.angle, c.scaleX, c.scaleY);
+    FlightSample expected{}, actual{};
+    std::size_t count = 0;
+    while (plain.Next(expected)) {
+      ASSERT_TRUE(hoisted.Next<How>(actual)) << "ends early at sample " << count;
+      ASSERT_EQ(actual.Column, expected.Column) << "sample " << count;
+      ASSERT_EQ(actual.Row, expected.Row) << "sample " << count;
+      ++count;
+    }
+    EXPECT_FALSE(hoisted.Next<How>(actual));
+  };
+  if (!HasTruncatingStore()) {
+    GTEST_SKIP() << "this processor has no truncating store";
+  }
+  compare(std::integral_constant<Truncation, Truncation::TruncatingStore>{});
+  if (TracedFlight(c.speed, c.angle, c.scaleX, c.scaleY).ProductsStayNear()) {
+    compare(std::integral_constant<Truncation, Truncation::StoreAlone>{});
+  }
+}
+
+// The store alone is used only where no product can come near the holding limit: the fastest
+// steep and flat flights the window can hold at the scale of a small flight (1e-3 m/s at 45°),
+// but not at the scale of a minute one, where heights pass 2^62 px, nor at scales that make the
+// products huge or NaN.
+TEST(HoistedSampler, ProductsStayNearOnlyFarInsideTheHoldingLimit) {
+  const Scales small = OwnScales(1e-3, 45);
+  EXPECT_TRUE(TracedFlight(7899.999, Radians(89.999), small.x, small.y).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(7899.999, Radians(0.01), small.x, small.y).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(10, Radians(45), 74.48, 156.8).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(10, Radians(45), -74.48, -156.8).ProductsStayNear());
+  const Scales minute = OwnScales(1e-3, 0.01);
+  EXPECT_FALSE(TracedFlight(7899.999, Radians(89.999), minute.x, minute.y).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), 1e300, 1e300).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), 5, 1e300).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), NaN, 5).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), Inf, 5).ProductsStayNear());
+  // The largest product of the steep flight that passes lies far below the limit; at the
+  // minute scale it lies beyond.
+  const auto largest = [](const Scales& s) {
+    FlightSampler sampler(7899.999, Radians(89.999), s.x, s.y);
+    FlightSample sample{};
+    Extended most = 0;
+    while (sampler.Next(sample)) {
+      const FlightPoint p = FlightPosition(7899.999, Radians(89.999), sample.Time);
+      most = std::max({most, std::fabs(p.X * s.x), std::fabs(p.Y * s.y)});
+    }
+    return most;
+  };
+  EXPECT_LT(largest(small), 0x1p60L);
+  EXPECT_GT(largest(minute), 0x1p62L);
+}
 
 // The early end relies on columns that never decrease; it is offered only where that holds.
 TEST(HoistedSampler, ColumnsNeverDecreaseOnlyForwardAtAFiniteNonNegativeScale) {
@@ -360,9 +423,6 @@ Scales StartFlightEndingAt(double column) {
   return {own.x * (column - 10) / 760, own.y};
 }
 
-const double Inf = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-
 // The histories of the whole-redraw tests.
 std::vector<HistoryCase> HistoryCases() {
   return {
@@ -383,6 +443,12 @@ std::vector<HistoryCase> HistoryCases() {
            Row(300, 60, "Оливковый"), Row(7899, 89.9, "Черный"), Row(2e-3, 10, "Фиолетовый")},
           OwnScales(1e-3, 45),
           Layers::LabelsGridFlights},
+      // At a minute flight's scale the steep flights' heights pass the holding limit.
+      HistoryCase{"MixedAtAMinuteFlightsScale",
+                  {Row(1e-3, 0.01, "Красный"), Row(7899, 89.9, "Синий"), Row(10, 45, "Зеленый"),
+                   Row(2e-3, 0.02, "Черный")},
+                  OwnScales(1e-3, 0.01),
+                  Layers::LabelsGridFlights},
       // Across every edge of the surface.
       HistoryCase{"AcrossTheTopAndRight",
                   {Row(25, 60, "Синий"), Row(14, 80, "Красный"), Row(30, 20, "Зеленый")},
