@@ -49,8 +49,9 @@ bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
 // stamped at once. The loop calls no function (PenStamp::At is inlined): x87 registers do not
 // survive a call, and a call anywhere in it would send the loop's invariants through memory on
 // every sample.
+// The flight is a copy of the loop's own, so that its time can stay in a register.
 template <Truncation How>
-void StampAtOnce(PlotImage& image, TracedFlight& flight) {
+void StampAtOnce(PlotImage& image, TracedFlight flight) {
   const PenStamp dot = image.StampOfPen();
   DotRule rule(dot, flight.ColumnsNeverDecrease());
   FlightSample sample{};
