@@ -45,33 +45,6 @@ bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
   return true;
 }
 
-// DrawFlight without animation, where only the result counts: the dots of DotRule, each
-// stamped at once. The loop calls no function (PenStamp::At is inlined): x87 registers do not
-// survive a call, and a call anywhere in it would send the loop's invariants through memory on
-// every sample.
-// The flight is a copy of the loop's own, so that its time can stay in a register.
-template <Truncation How>
-void StampAtOnce(PlotImage& image, TracedFlight flight) {
-  const PenStamp dot = image.StampOfPen();
-  DotRule rule(dot, flight.ColumnsNeverDecrease());
-  FlightSample sample{};
-  while (flight.Next<How>(sample)) {
-    const DotRule::Verdict verdict = rule.Of(sample.Column, sample.Row);
-    if (verdict == DotRule::Verdict::Repeat) {
-      continue;
-    }
-    if (verdict == DotRule::Verdict::End) {
-      break;
-    }
-    dot.At(sample.Column, sample.Row);
-  }
-  // Where the plain tracing leaves the current point: on the last sample, unless the flight
-  // ended early, when it is the first sample past the right edge.
-  if (rule.Any()) {
-    image.MoveTo(rule.LastColumn(), rule.LastRow());
-  }
-}
-
 }  // namespace
 
 void DrawAxes(PlotImage& image) {
@@ -153,15 +126,5 @@ void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Ang
     }
     return;
   }
-  switch (flight.FastestTruncation()) {
-    case Truncation::StoreAlone:
-      StampAtOnce<Truncation::StoreAlone>(image, flight);
-      return;
-    case Truncation::TruncatingStore:
-      StampAtOnce<Truncation::TruncatingStore>(image, flight);
-      return;
-    case Truncation::Rounding:
-      StampAtOnce<Truncation::Rounding>(image, flight);
-      return;
-  }
+  StampFlightAtOnce(image, flight);
 }

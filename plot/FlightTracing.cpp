@@ -93,6 +93,45 @@ static void TraceRun(const TracedFlight& flight, const SampleTimes& table, const
   out.LastRow = rule.LastRow();
 }
 
+// StampFlightAtOnce for one way of cutting. The loop calls no function (PenStamp::At is
+// inlined). The flight is the loop's own copy, so that its time can stay in a register.
+template <Truncation How>
+static void StampAtOnce(PlotImage& image, TracedFlight flight) {
+  const PenStamp dot = image.StampOfPen();
+  DotRule rule(dot, flight.ColumnsNeverDecrease());
+  FlightSample sample{};
+  while (flight.Next<How>(sample)) {
+    const DotRule::Verdict verdict = rule.Of(sample.Column, sample.Row);
+    if (verdict == DotRule::Verdict::Repeat) {
+      continue;
+    }
+    if (verdict == DotRule::Verdict::End) {
+      break;
+    }
+    dot.At(sample.Column, sample.Row);
+  }
+  // Where the plain tracing leaves the current point: on the last sample, unless the flight
+  // ended early, when it is the first sample past the right edge.
+  if (rule.Any()) {
+    image.MoveTo(rule.LastColumn(), rule.LastRow());
+  }
+}
+
+void StampFlightAtOnce(PlotImage& image, const TracedFlight& flight) {
+  image.SetPenWidth(FlightPenWidth);
+  switch (flight.FastestTruncation()) {
+    case Truncation::StoreAlone:
+      StampAtOnce<Truncation::StoreAlone>(image, flight);
+      return;
+    case Truncation::TruncatingStore:
+      StampAtOnce<Truncation::TruncatingStore>(image, flight);
+      return;
+    case Truncation::Rounding:
+      StampAtOnce<Truncation::Rounding>(image, flight);
+      return;
+  }
+}
+
 TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipped,
                              const PenStamp& shape, const TracingSetup& setup) {
   const std::size_t runLength = std::max<std::size_t>(1, setup.RunLength);
@@ -103,14 +142,26 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
     return static_cast<int>(f) != skipped && flights[f].FlightTime() >= 0;
   };
 
-  // One table for all, as long as the longest flight, or as far as its dots can show.
+  // One table for all, as long as the longest flight, or as far as its dots can show. About
+  // 100 samples a second of that are the work; where all flights together have fewer samples
+  // than a run, the table and the buffers would cost more than they save, and the flights are
+  // stamped as they come instead.
   double longest = -1;
+  double expected = 0;
   for (std::size_t f = 0; f < count; ++f) {
     if (traced(f)) {
       const TracedFlight& flight = flights[f];
-      longest = std::max(
-          longest, std::min(flight.FlightTime(), flight.TimeToReach(shape.FirstColumnPastRight())));
+      const double showing =
+          std::min(flight.FlightTime(), flight.TimeToReach(shape.FirstColumnPastRight()));
+      longest = std::max(longest, showing);
+      expected += showing * 100 + 1;
     }
+  }
+  const std::size_t fewest =
+      std::min(runLength, 2 * std::max<std::size_t>(1, setup.SamplesPerThread));
+  if (!(expected >= static_cast<double>(fewest))) {
+    atOnce_ = flights;
+    return;
   }
   const SampleTimes table(longest);
   tableSize_ = table.Size();
@@ -212,6 +263,10 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
 }
 
 void TracedFlights::Stamp(PlotImage& image, std::size_t i) const {
+  if (!atOnce_.empty()) {
+    StampFlightAtOnce(image, atOnce_[i]);
+    return;
+  }
   image.SetPenWidth(FlightPenWidth);
   const PenStamp dot = image.StampOfPen();
   const std::vector<RunDots>& runs = runs_[i];

@@ -51,6 +51,10 @@ class DotRule {
 // The pen width of every trajectory [px].
 inline constexpr int FlightPenWidth = 5;
 
+// DrawFlight without animation for a flight already set up: sets the pen width to FlightPenWidth
+// and stamps the dots of DotRule in the pen's colour, one after the other, as they come.
+void StampFlightAtOnce(PlotImage& image, const TracedFlight& flight);
+
 // How a tracing shares out its work. The defaults suit the program; the tests shorten the runs
 // and start every thread for a few samples, so that small flights cross run boundaries and
 // meet other threads too.
@@ -69,7 +73,10 @@ struct TracingSetup {
 
 // The dots of many flights, all at the same scales, traced on construction; Stamp then draws
 // them. Each flight is cut into runs of samples; the runs of all flights are shared out among
-// the threads, and each run's dots are kept until its flight is stamped.
+// the threads, and each run's dots are kept until its flight is stamped. Where all flights
+// together have fewer samples than a run (or than two threads' worth), nothing is traced
+// beforehand and Stamp draws each flight as StampFlightAtOnce does, with no table and no
+// buffers.
 class TracedFlights {
  public:
   // Traces every flight but the one at `skipped` (−1: none), with dots of `shape`, the stamp of
@@ -95,6 +102,7 @@ class TracedFlights {
     std::int64_t LastColumn = 0, LastRow = 0;
   };
   std::vector<std::vector<RunDots>> runs_;  // per flight, in sample order
+  std::vector<TracedFlight> atOnce_;        // the flights, where they are stamped as they come
   int threadsUsed_ = 1;
   std::size_t tableSize_ = 0;
 };
