@@ -136,7 +136,6 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
                              const PenStamp& shape, const TracingSetup& setup) {
   const std::size_t runLength = std::max<std::size_t>(1, setup.RunLength);
   const std::size_t count = flights.size();
-  runs_.resize(count);
   const auto traced = [&](std::size_t f) {
     // A flight has samples when 0 ≤ T (none for a negative or NaN flight time).
     return static_cast<int>(f) != skipped && flights[f].FlightTime() >= 0;
@@ -163,6 +162,7 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
     atOnce_ = flights;
     return;
   }
+  runs_.resize(count);
   const SampleTimes table(longest);
   tableSize_ = table.Size();
 
