@@ -50,8 +50,8 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 
 # The command's shell word: single quotes, each ' closed, escaped and reopened.
-launcher_shell_word(word [==[/usr/lib/thrown-body/Project1]==])
-expect("shell word" "${word}" [==['/usr/lib/thrown-body/Project1']==])
+launcher_shell_word(word [==[/usr/libexec/thrown-body/Project1]==])
+expect("shell word" "${word}" [==['/usr/libexec/thrown-body/Project1']==])
 launcher_shell_word(word [==[/opt/it's "$x" `y` \z/p]==])
 expect("shell word" "${word}" [==['/opt/it'\''s "$x" `y` \z/p']==])
 
