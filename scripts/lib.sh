@@ -18,6 +18,9 @@ FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation 
 # What the screen-reader test needs: a virtual X display, a D-Bus session, the AT-SPI bus and
 # registry, and the Python binding that reads the window through them.
 A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi)
+# What the desktop tests need: a virtual X display, a window manager that frames windows, and
+# the X utilities that read a window's frame, class and icon from outside.
+DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
 
 # Installs the Debian packages given as arguments that are not installed yet.
 # Runs apt-get update only when something is missing; uses sudo when not root.

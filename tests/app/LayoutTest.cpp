@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -130,8 +131,12 @@ TEST_F(WindowTest, WindowOpensWithTitlePlaceSizeAndBackground) {
   EXPECT_EQ(form->windowTitle(), "Form1");
   EXPECT_EQ(form->objectName(), "Form1");
   EXPECT_EQ(Form1, form.get());
-  // The offscreen platform draws no frame, so the client area is the whole outer size.
-  EXPECT_EQ(form->frameGeometry(), QRect(88, 93, 1020, 600));
+  // The offscreen platform draws no frame, so the client area is the whole outer size. Its
+  // screen is 800 px wide, too narrow for 1020 px: the window opens at the top-left corner of
+  // the available area instead of at (88, 93) (which the desktop tests see on larger screens).
+  const QRect available = form->screen()->availableGeometry();
+  ASSERT_LT(available.width(), 1020);
+  EXPECT_EQ(form->frameGeometry(), QRect(available.topLeft(), QSize(1020, 600)));
   EXPECT_EQ(form->backgroundRole(), QPalette::Dark);
   const QImage shot = form->grab().toImage();
   // Left of the plot and below the markup buttons only the window's background shows.
