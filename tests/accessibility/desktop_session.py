@@ -11,6 +11,7 @@ import importlib.util
 import os
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -137,20 +138,43 @@ def run_session(script, program, tools=(), timeout=150):
         env["ASAN_OPTIONS"] += ":strict_string_checks=0"
     for name in ("WAYLAND_DISPLAY", "NO_AT_BRIDGE", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"):
         env.pop(name, None)
+    session = subprocess.Popen(
+        ["dbus-run-session", "--", sys.executable, script, "--inside", program], env=env
+    )
     try:
-        session = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, script, "--inside", program],
-            env=env,
-            timeout=timeout,
-        )
-        return session.returncode
+        return session.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         print("FAIL: the screen-reader session did not end in time")
+        kill_tree(session.pid)
+        session.wait()
         return 1
     finally:
         end_process(server)
         claim.close()
         shutil.rmtree(runtime, ignore_errors=True)
+
+
+def kill_tree(root):
+    """Kills process `root` and every process below it, each by its id, the lowest first."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                # The parent's id is the second field after the command's closing parenthesis.
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    order, pending = [], [root]
+    while pending:
+        pid = pending.pop()
+        order.append(pid)
+        pending.extend(children.get(pid, []))
+    for pid in reversed(order):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
 
 
 def main(script, inside, tools=(), timeout=150):
