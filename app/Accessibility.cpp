@@ -10,6 +10,7 @@
 
 #include <exception>
 
+#include "app/AccessibleGate.h"
 #include "app/Controls.h"
 #include "app/body.h"
 #include "model/FlightHistory.h"
@@ -132,12 +133,18 @@ class PlotNarrator : public QObject {
 
 }  // namespace
 
-void DescribeForScreenReaders(TForm1& form) {
-  static const bool rolesInstalled = [] {
+void InstallAccessibleInterfaces() {
+  static const bool installed = [] {
     QAccessible::installFactory(ControlRoles);
+    // Installed last, so that it is asked first and gates the interfaces of the others too.
+    GateAccessibleChanges();
     return true;
   }();
-  (void)rolesInstalled;
+  (void)installed;
+}
+
+void DescribeForScreenReaders(TForm1& form) {
+  InstallAccessibleInterfaces();
   ForgetWrongRole(&form, QAccessible::Window);
   ForgetWrongRole(form.Image1, QAccessible::Graphic);
 

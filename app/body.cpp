@@ -219,6 +219,7 @@ void RedrawForMarkup(TForm1& form) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  InstallAccessibleInterfaces();  // before any control can be asked for its interface
   Form1 = this;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));

@@ -347,6 +347,14 @@ TEST_F(WindowTest, HelpTextFollowsItsOutlineAndIsLongerThanTheMemo) {
     at = found;
   }
   EXPECT_EQ(lines.filter(QRegularExpression("^>>>")).size(), 6);
+  // The entry on the animation box tells the pace of a trace (5 × 145 samples of the start
+  // flight at 50 ms each take 7.25 s) and the one key that finishes it.
+  const QStringList animation = lines.filter(QStringLiteral("«Вкл/откл анимацию полета»"));
+  ASSERT_EQ(animation.size(), 1);
+  for (const char* told : {"в пять раз медленнее", "0,01 с", "50 мс", "около 7 секунд", "Esc"}) {
+    EXPECT_TRUE(animation[0].contains(QString::fromUtf8(told))) << told;
+  }
+  EXPECT_FALSE(HelpText().contains(QStringLiteral("пяти секунд")));
   EXPECT_TRUE(lines.back().startsWith("Для возврата к программе"));
   EXPECT_TRUE(lines.back().contains("«Назад»"));
 

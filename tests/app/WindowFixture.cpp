@@ -19,9 +19,7 @@ void WindowTest::SetUp() {
   DecimalSeparator = u'.';
   SetMessagePresenter(&boxes);
   form = std::make_unique<TForm1>();
-  AnimationPacer pacer = form->Image1->Picture.Pacer();
-  pacer.Ticks = &ticks;
-  form->Image1->Picture.SetAnimationPacer(pacer);
+  form->Image1->Animation.SetTickSource(&ticks);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

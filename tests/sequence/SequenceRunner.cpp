@@ -477,9 +477,7 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
 
   auto form = std::make_unique<TForm1>();
   DecimalSeparator = sequence.Separator;
-  AnimationPacer pacer = form->Image1->Picture.Pacer();
-  pacer.Ticks = &ticks;
-  form->Image1->Picture.SetAnimationPacer(pacer);
+  form->Image1->Animation.SetTickSource(&ticks);
   form->show();
   RunResult result;
   if (!QTest::qWaitForWindowExposed(form.get())) {
