@@ -21,6 +21,10 @@ import time
 SKIP = 77
 WAIT = 20.0  # [s] the longest wait for the program, or a screen reader, to show or answer
 SOCKETS = "/tmp/.X11-unix"
+# The lowest display number the tests take. An Xvfb started with -displayfd and no socket but
+# its socket file always says :0, and replaces the socket file of whatever server has :0 in its
+# /tmp; the tests keep out of its way.
+FIRST_DISPLAY = 1
 
 
 def skip(reason):
@@ -92,7 +96,7 @@ def start_display(screen="1280x800x24"):
     """
     if not shutil.which("Xvfb"):
         skip("no display server: Xvfb is not installed (Debian package xvfb)")
-    for number in range(0, 200):
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
         claim = claim_display_number(number)
         if claim is None:
             continue

@@ -2,9 +2,8 @@
 """Checks that the screen-reader tests get a display of their own while an X server of another
 root (a /tmp of its own, the same network) holds the number they would otherwise take.
 
-Starts such a server: an Xvfb in a mount namespace with a private /tmp, which takes the lowest
-display number whose abstract socket is free and leaves no lock or socket file in this /tmp.
-Then starts the tests' display and checks that it has another number and that an X client
+Starts such a server: an Xvfb in a mount namespace with a private /tmp, on the number the tests
+would take, which leaves no lock or socket file in this /tmp. Then starts the tests' display and checks that it has another number and that an X client
 reaches it there (by its screen size), not the other server. Exits 77 (a skip for CTest) where
 no mount namespace can be made or a tool is missing.
 
@@ -17,30 +16,40 @@ import shutil
 import subprocess
 import sys
 
-from desktop_session import Checks, end_process, skip, start_display
+from desktop_session import (FIRST_DISPLAY, Checks, claim_display_number, end_process, skip,
+                             start_display)
 
 OURS = "1280x800x24"
 THEIRS = "640x480x24"
 
 
 def start_other_server():
-    """Starts the other root's Xvfb; returns (process, its display number)."""
+    """Starts the other root's Xvfb on the number the tests would take; returns it and its number.
+
+    The other server, in a /tmp of its own, listens on that number's socket file there and on its
+    abstract socket, which is all that this /tmp can notice of it.
+    """
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
+        claim = claim_display_number(number)
+        if claim is not None:
+            claim.close()
+            break
     read_end, write_end = os.pipe()
     command = ["unshare", "--mount", "--propagation", "private"]
     if os.geteuid() != 0:
         command.append("--map-root-user")
-    command += ["sh", "-c", f'mount -t tmpfs tmpfs /tmp && exec Xvfb -displayfd {write_end} '
-                f'-screen 0 {THEIRS} -nolisten tcp']
+    command += ["sh", "-c", f"mount -t tmpfs tmpfs /tmp && exec Xvfb :{number} "
+                f"-displayfd {write_end} -screen 0 {THEIRS} -nolisten tcp"]
     server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE)
     os.close(write_end)
     ready, _, _ = select.select([read_end], [], [], 20.0)
     answer = os.read(read_end, 16) if ready else b""
     os.close(read_end)
-    if not answer.strip().isdigit():
+    if answer.strip() != str(number).encode():
         end_process(server)
         skip(f"no X server in a mount namespace of its own: {server.stderr.read().decode()[-300:]}")
-    return server, int(answer)
+    return server, number
 
 
 def main():
