@@ -33,8 +33,10 @@ SPEED = ["10", "Начальная скорость, м/с text."]
 ANGLE = ["45", "Угол броска, градусы text."]
 CALCULATE = ["Рассчитать! push button."]
 COLOUR = ["Бирюзовый combo box."]
-HEIGHT_AT_START = ["0", "Максимальная высота, м read only text."]
-RANGE_AT_START = ["0", "Дальность, м read only text."]
+HEIGHT = "Максимальная высота, м read only text."
+RANGE = "Дальность, м read only text."
+HEIGHT_AT_START = ["0", HEIGHT]
+RANGE_AT_START = ["0", RANGE]
 ANIMATION = ["Анимация полета check box checked."]
 HELP = ["О программе push button."]
 TAB_ROUND = [ANGLE, CALCULATE, COLOUR, HEIGHT_AT_START, RANGE_AT_START, ANIMATION, HELP, SPEED]
@@ -144,7 +146,7 @@ def inside(program):
         return open(os.path.join(scratch, name), "wb")
 
     started = []  # what this test started, ended in the reverse order
-    transcript = None
+    speech = transcript = None
     try:
         # The speech server, in the foreground and never ending by itself, on the socket that
         # Orca looks for first.
@@ -198,8 +200,10 @@ def inside(program):
 
         def key(name, expected, what):
             mark = transcript.mark()
-            subprocess.run(["xdotool", "key", name], env=env, check=True)
-            return said(mark, expected, f"{what} ({name})")
+            pressed = subprocess.run(["xdotool", "key", name], env=env, capture_output=True)
+            if not checks.check(pressed.returncode == 0, f"xdotool key {name}: {pressed.stderr!r}"):
+                raise Desynchronised
+            said(mark, expected, f"{what} ({name})")
 
         for expected in TAB_ROUND:
             key("Tab", expected, f"Tab round: {expected[-1]}")
@@ -218,15 +222,15 @@ def inside(program):
         # ("." here). After Calculate, «Очистить» is enabled and so takes the focus on the way.
         key("Tab", COLOUR, "after Calculate")
         key("Tab", ["Очистить push button."], "after Calculate, the enabled Clear")
-        key("Tab", ["2.551", HEIGHT_AT_START[1]], "the new height")
-        key("Tab", ["10.204", RANGE_AT_START[1]], "the new range")
+        key("Tab", ["2.551", HEIGHT], "the new height")
+        key("Tab", ["10.204", RANGE], "the new range")
         checks.check(text_of(edit3) == "2.551", f"height field {text_of(edit3)!r}")
     except Desynchronised:
         pass  # already counted as a failure
     finally:
         for process in reversed(started):
-            # The speech server may not end on SIGTERM; it keeps nothing worth a clean end.
-            if process.args[0] == "speech-dispatcher":
+            if process is speech:
+                # The speech server may not end on SIGTERM; it keeps nothing worth a clean end.
                 process.kill()
                 process.wait()
             else:

@@ -27,29 +27,34 @@ def start_other_server():
     """Starts the other root's Xvfb on the number the tests would take; returns it and its number.
 
     The other server, in a /tmp of its own, listens on that number's socket file there and on its
-    abstract socket, which is all that this /tmp can notice of it.
+    abstract socket, which is all that this /tmp can notice of it. Where a test running beside
+    this one takes the number first, the other server takes the next free one.
     """
-    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
-        claim = claim_display_number(number)
-        if claim is not None:
-            claim.close()
-            break
-    read_end, write_end = os.pipe()
-    command = ["unshare", "--mount", "--propagation", "private"]
-    if os.geteuid() != 0:
-        command.append("--map-root-user")
-    command += ["sh", "-c", f"mount -t tmpfs tmpfs /tmp && exec Xvfb :{number} "
-                f"-displayfd {write_end} -screen 0 {THEIRS} -nolisten tcp"]
-    server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 20.0)
-    answer = os.read(read_end, 16) if ready else b""
-    os.close(read_end)
-    if answer.strip() != str(number).encode():
+    number = FIRST_DISPLAY
+    for _ in range(20):
+        while (claim := claim_display_number(number)) is None:
+            number += 1
+        claim.close()
+        read_end, write_end = os.pipe()
+        command = ["unshare", "--mount", "--propagation", "private"]
+        if os.geteuid() != 0:
+            command.append("--map-root-user")
+        command += ["sh", "-c", f"mount -t tmpfs tmpfs /tmp && exec Xvfb :{number} "
+                    f"-displayfd {write_end} -screen 0 {THEIRS} -nolisten tcp"]
+        server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 20.0)
+        answer = os.read(read_end, 16) if ready else b""
+        os.close(read_end)
+        if answer.strip() == str(number).encode():
+            return server, number
         end_process(server)
-        skip(f"no X server in a mount namespace of its own: {server.stderr.read().decode()[-300:]}")
-    return server, number
+        error = server.stderr.read().decode(errors="replace")
+        if "unshare:" in error or "mount:" in error:
+            skip(f"no mount namespace with a /tmp of its own: {error.strip()[-300:]}")
+        number += 1
+    skip("the other server could not be started")
 
 
 def main():
