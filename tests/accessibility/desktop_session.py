@@ -59,7 +59,11 @@ def claim_display_number(number):
 
 
 def start_xvfb(number, screen):
-    """Starts Xvfb on display `number`; returns the process once it serves, or None."""
+    """Starts Xvfb on display `number`; returns the process once it serves, or None.
+
+    What the server writes is kept in a temporary file, server.log.
+    """
+    server_log = tempfile.TemporaryFile()
     read_end, write_end = os.pipe()
     # No TCP port and no abstract socket: the server listens on its socket file alone, so it
     # takes nothing that another root on this network could be using.
@@ -67,9 +71,10 @@ def start_xvfb(number, screen):
         ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
          "-nolisten", "tcp", "-nolisten", "local"],
         pass_fds=(write_end,),
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
+        stdout=server_log,
+        stderr=server_log,
     )
+    server.log = server_log
     os.close(write_end)
     answer = b""
     deadline = time.monotonic() + WAIT
@@ -105,6 +110,17 @@ def start_display(screen="1280x800x24"):
             return server, f":{number}", claim
         claim.close()
     skip("no display server could be started (Xvfb served on no free display number)")
+
+
+def describe_display(server, display):
+    """Says how the display's server fared, for a run that failed."""
+    state = "running" if server.poll() is None else f"ended with {server.returncode}"
+    there = os.path.exists(f"{SOCKETS}/X{display[1:]}")
+    print(f"the server of {display}: {state}, its socket file {'there' if there else 'gone'}")
+    server.log.seek(0)
+    said = server.log.read().decode(errors="replace").strip()
+    if said:
+        print("it said:", said[-2000:], sep="\n")
 
 
 def run_session(script, program, tools=(), timeout=150):
@@ -146,7 +162,10 @@ def run_session(script, program, tools=(), timeout=150):
         ["dbus-run-session", "--", sys.executable, script, "--inside", program], env=env
     )
     try:
-        return session.wait(timeout=timeout)
+        code = session.wait(timeout=timeout)
+        if code not in (0, SKIP):
+            describe_display(server, display)
+        return code
     except subprocess.TimeoutExpired:
         print("FAIL: the screen-reader session did not end in time")
         kill_tree(session.pid)
