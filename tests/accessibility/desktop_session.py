@@ -66,10 +66,11 @@ def start_xvfb(number, screen):
     server_log = tempfile.TemporaryFile()
     read_end, write_end = os.pipe()
     # No TCP port and no abstract socket: the server listens on its socket file alone, so it
-    # takes nothing that another root on this network could be using.
+    # takes nothing that another root on this network could be using. No reset either: a server
+    # that starts anew whenever its last client has left can turn away a client arriving then.
     server = subprocess.Popen(
         ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
-         "-nolisten", "tcp", "-nolisten", "local"],
+         "-nolisten", "tcp", "-nolisten", "local", "-noreset"],
         pass_fds=(write_end,),
         stdout=server_log,
         stderr=server_log,
@@ -101,7 +102,7 @@ def start_display(screen="1280x800x24"):
     """
     if not shutil.which("Xvfb"):
         skip("no display server: Xvfb is not installed (Debian package xvfb)")
-    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 1000):
         claim = claim_display_number(number)
         if claim is None:
             continue
