@@ -16,6 +16,7 @@ Usage: orca_test.py PATH/TO/Project1
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -125,6 +126,44 @@ def contains_in_order(said, expected):
     return all(any(line == wanted for line in rest) for wanted in expected)
 
 
+def own_processes_only():
+    """The command that starts Orca where it sees no process but its own, as far as can be had.
+
+    Orca refuses to start while any other process of the same user on the machine is called
+    "orca", whatever its session: another test's, or a person's. In a process-id namespace of its
+    own (for root) it sees only itself; see end_isolated for its end.
+    """
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return []
+    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
+    works = subprocess.run(command + ["true"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    return command if works.returncode == 0 else []
+
+
+def children_of(process):
+    """The ids of a process's children, while it runs."""
+    try:
+        with open(f"/proc/{process.pid}/task/{process.pid}/children") as children:
+            return [int(child) for child in children.read().split()]
+    except OSError:
+        return []
+
+
+def end_isolated(launcher):
+    """Ends Orca started by own_processes_only(): Orca first, by its id, then its launcher.
+
+    The launcher would pass the end on to Orca too (SIGTERM), but without waiting for it.
+    """
+    try:
+        for child in children_of(launcher):
+            os.kill(child, signal.SIGTERM)
+        launcher.wait(timeout=WAIT)
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+    end_process(launcher)
+
+
 def inside(program):
     import pyatspi
 
@@ -146,7 +185,7 @@ def inside(program):
         return open(os.path.join(scratch, name), "wb")
 
     started = []  # what this test started, ended in the reverse order
-    speech = transcript = None
+    speech = orca = transcript = None
     try:
         # The speech server, in the foreground and never ending by itself, on the socket that
         # Orca looks for first.
@@ -179,11 +218,13 @@ def inside(program):
                         "the focus in the speed field")
 
         transcript = Transcript(os.path.join(scratch, "orca.debug"))
+        launcher = own_processes_only()
         orca = subprocess.Popen(
-            ["orca", "--disable", "braille", "--disable", "braille-monitor",
-             "--debug-file", transcript.path],
+            launcher + ["orca", "--disable", "braille", "--disable", "braille-monitor",
+                        "--debug-file", transcript.path],
             env=env, stdout=log("orca.log"), stderr=subprocess.STDOUT,
         )
+        orca.isolated = bool(launcher)
         started.append(orca)
 
         def said(mark, expected, what):
@@ -230,9 +271,18 @@ def inside(program):
     finally:
         for process in reversed(started):
             if process is speech:
-                # The speech server may not end on SIGTERM; it keeps nothing worth a clean end.
+                # The speech server may not end on SIGTERM, and it keeps nothing worth a clean
+                # end: it and its speech modules are killed, each by its id.
+                modules = children_of(process)
                 process.kill()
                 process.wait()
+                for module in modules:
+                    try:
+                        os.kill(module, signal.SIGKILL)
+                    except OSError:
+                        pass  # it has ended with the server
+            elif process is orca and orca.isolated:
+                end_isolated(orca)
             else:
                 end_process(process)
         if transcript is not None:
