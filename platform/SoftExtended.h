@@ -141,7 +141,10 @@ class SoftExtended {
   constexpr SoftExtended Trunc() const {
     const unsigned biased = Biased();
     if (biased >= soft_extended::kBias + 63) {
-      return *this;  // already whole, or not finite
+      if (IsNan()) {
+        return FromEncoding({significand_ | soft_extended::kQuietBit, signExponent_});
+      }
+      return *this;  // already whole, or an infinity
     }
     if (biased < soft_extended::kBias) {
       return FromEncoding({0, static_cast<std::uint16_t>(signExponent_ & 0x8000)});
@@ -163,8 +166,10 @@ class SoftExtended {
     const std::uint64_t sign = std::uint64_t{SignBit()} << 63;
     const unsigned biased = Biased();
     if (biased == soft_extended::kMaxBiased) {
-      const std::uint64_t payload = (significand_ << 1) >> 12;  // below the integer bit
-      return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | payload);
+      // The fraction's top 52 bits; a NaN is stored quiet.
+      const std::uint64_t payload = (significand_ << 1) >> 12;
+      const std::uint64_t quiet = IsNan() ? std::uint64_t{1} << 51 : 0;
+      return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | payload | quiet);
     }
     if (significand_ == 0) {
       return std::bit_cast<double>(sign);
@@ -434,16 +439,19 @@ class SoftExtended {
         soft_extended::RoundToEncoding(sign != 0, std::int64_t{qa} - qb - 64 - 62, sig, sticky));
   }
 
-  // The x87 unit's answer for NaN operands: the NaN operand made quiet, of two the one with the
-  // larger significand.
+  // The x87 unit's answer for NaN operands: the NaN operand made quiet; of two, a quiet one
+  // before a signalling one, else the one with the larger significand.
   static constexpr SoftExtended PropagateNan(SoftExtended a, SoftExtended b) {
     SoftExtended pick = a;
     if (!a.IsNan()) {
       pick = b;
     } else if (b.IsNan()) {
-      const std::uint64_t fa = a.significand_ | soft_extended::kQuietBit;
-      const std::uint64_t fb = b.significand_ | soft_extended::kQuietBit;
-      if (fb > fa || (fb == fa && !b.SignBit())) {
+      const bool quietA = (a.significand_ & soft_extended::kQuietBit) != 0;
+      const bool quietB = (b.significand_ & soft_extended::kQuietBit) != 0;
+      if (quietA != quietB) {
+        pick = quietB ? b : a;
+      } else if (b.significand_ > a.significand_ ||
+                 (b.significand_ == a.significand_ && !b.SignBit())) {
         pick = b;
       }
     }
