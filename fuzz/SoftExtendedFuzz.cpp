@@ -69,29 +69,29 @@ class Bytes {
 };
 
 constexpr Encoding kEdges[] = {
-    {0, 0},                                         // +0
-    {1, 0},                                         // smallest subnormal
-    {0x7fffffffffffffff, 0},                        // largest subnormal
-    {soft_extended::kIntegerBit, 1},                // smallest normal
-    {soft_extended::kIntegerBit, 16383},            // 1
-    {0xc000000000000000, 16383},                    // 1.5
-    {0xffffffffffffffff, 16382},                    // just below 1
-    {soft_extended::kIntegerBit, 16383 + 62},       // 2^62
-    {soft_extended::kIntegerBit, 16383 + 63},       // 2^63
-    {0xffffffffffffffff, 16383 + 62},               // just below 2^63
-    {0xffffffffffffffff, 0x7ffe},                   // the largest value
-    {soft_extended::kIntegerBit, 0x7ffe},           // 2^16383
-    {0xfffffffffffff800, 16383 + 1023},             // DBL_MAX
-    {0xfffffffffffffc00, 16383 + 1023},             // DBL_MAX + half its last place
-    {soft_extended::kIntegerBit, 16383 - 1022},     // DBL_MIN
-    {soft_extended::kIntegerBit, 16383 - 1074},     // the smallest double subnormal
-    {0xc000000000000000, 16383 - 1075},             // ¾ of it
-    {soft_extended::kIntegerBit, 0x7fff},           // ∞
-    {0xc000000000000000, 0x7fff},                   // a quiet NaN
-    {0x8000000000000001, 0x7fff},                   // a signalling NaN
-    {0xa3d70a3d70a3d70a, 16383 - 7},                // 0.01
-    {0x9ccccccccccccccd, 16383 + 3},                // 9.8
-    {0xc90fdaa22168c235, 16383 + 1},                // π
+    {0, 0},                                      // +0
+    {1, 0},                                      // smallest subnormal
+    {0x7fffffffffffffff, 0},                     // largest subnormal
+    {soft_extended::kIntegerBit, 1},             // smallest normal
+    {soft_extended::kIntegerBit, 16383},         // 1
+    {0xc000000000000000, 16383},                 // 1.5
+    {0xffffffffffffffff, 16382},                 // just below 1
+    {soft_extended::kIntegerBit, 16383 + 62},    // 2^62
+    {soft_extended::kIntegerBit, 16383 + 63},    // 2^63
+    {0xffffffffffffffff, 16383 + 62},            // just below 2^63
+    {0xffffffffffffffff, 0x7ffe},                // the largest value
+    {soft_extended::kIntegerBit, 0x7ffe},        // 2^16383
+    {0xfffffffffffff800, 16383 + 1023},          // DBL_MAX
+    {0xfffffffffffffc00, 16383 + 1023},          // DBL_MAX + half its last place
+    {soft_extended::kIntegerBit, 16383 - 1022},  // DBL_MIN
+    {soft_extended::kIntegerBit, 16383 - 1074},  // the smallest double subnormal
+    {0xc000000000000000, 16383 - 1075},          // ¾ of it
+    {soft_extended::kIntegerBit, 0x7fff},        // ∞
+    {0xc000000000000000, 0x7fff},                // a quiet NaN
+    {0x8000000000000001, 0x7fff},                // a signalling NaN
+    {0xa3d70a3d70a3d70a, 16383 - 7},             // 0.01
+    {0x9ccccccccccccccd, 16383 + 3},             // 9.8
+    {0xc90fdaa22168c235, 16383 + 1},             // π
 };
 constexpr int kEdgeCount = sizeof kEdges / sizeof kEdges[0];
 
@@ -104,15 +104,17 @@ Encoding Nudged(Encoding e, int steps) {
   // The finite magnitudes in order are the integers (biased − 1) × 2^63 + significand for normal
   // values and the significand for subnormals; that order is what a step follows.
   const unsigned biased = e.signExponent & 0x7fffu;
-  soft_extended::U128 ordinal =
-      biased == 0 ? e.significand
-                  : (soft_extended::U128{biased - 1} << 63) + (e.significand & ~soft_extended::kIntegerBit) +
-                        soft_extended::kIntegerBit;
+  soft_extended::U128 ordinal = biased == 0 ? e.significand
+                                            : (soft_extended::U128{biased - 1} << 63) +
+                                                  (e.significand & ~soft_extended::kIntegerBit) +
+                                                  soft_extended::kIntegerBit;
   const soft_extended::U128 last = (soft_extended::U128{0x7ffe - 1} << 63) + ~std::uint64_t{0};
   if (steps < 0) {
     ordinal = ordinal < static_cast<unsigned>(-steps) ? 0 : ordinal - static_cast<unsigned>(-steps);
   } else {
-    ordinal = ordinal + static_cast<unsigned>(steps) > last ? last : ordinal + static_cast<unsigned>(steps);
+    ordinal = ordinal + static_cast<unsigned>(steps) > last
+                  ? last
+                  : ordinal + static_cast<unsigned>(steps);
   }
   if (ordinal < soft_extended::kIntegerBit) {
     return {static_cast<std::uint64_t>(ordinal), sign};
@@ -182,8 +184,8 @@ std::string Hex(Encoding e) {
 
 void Check(const char* operation, Encoding a, Encoding b, Encoding expected, Encoding actual) {
   if (!Same(expected, actual)) {
-    FuzzFail(operation, Hex(a) + " and " + Hex(b) + ": x87 " + Hex(expected) + ", soft " +
-                            Hex(actual));
+    FuzzFail(operation,
+             Hex(a) + " and " + Hex(b) + ": x87 " + Hex(expected) + ", soft " + Hex(actual));
   }
 }
 
@@ -236,8 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = static_cast<std::int64_t>(ha);
     const auto actual = static_cast<std::int64_t>(sa);
     if (expected != actual) {
-      FuzzFail("(int64_t)a", Hex(a) + ": x87 " + std::to_string(expected) + ", soft " +
-                                 std::to_string(actual));
+      FuzzFail("(int64_t)a",
+               Hex(a) + ": x87 " + std::to_string(expected) + ", soft " + std::to_string(actual));
     }
   }
 

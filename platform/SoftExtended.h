@@ -49,6 +49,21 @@ constexpr Encoding RoundToEncoding(bool negative, std::int64_t exponent, U128 si
   const int zeros = CountLeadingZeros(sig);
   sig <<= zeros;  // now in [2^127, 2^128): its upper half is the significand before rounding
   std::int64_t biased = exponent - zeros + 64 + kUnitOffset;
+  if (biased >= 1 && biased < std::int64_t{kMaxBiased}) {
+    // A normal result, rounded without branches: adding just under half a last place, plus one
+    // for an odd significand, carries into the upper half exactly when rounding goes up. The
+    // sticky part only matters at an exact half, so it can sit in the lowest bit.
+    sig |= U128{sticky};
+    const U128 rounded = sig + ((U128{1} << 63) - 1 + (static_cast<std::uint64_t>(sig >> 64) & 1));
+    if (rounded >= sig) {
+      return {static_cast<std::uint64_t>(rounded >> 64), static_cast<std::uint16_t>(sign | biased)};
+    }
+    // Carried out of 128 bits: the significand became 2^64.
+    if (++biased >= std::int64_t{kMaxBiased}) {
+      return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxBiased)};
+    }
+    return {kIntegerBit, static_cast<std::uint16_t>(sign | biased)};
+  }
   if (biased >= std::int64_t{kMaxBiased}) {
     return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxBiased)};
   }
@@ -184,7 +199,7 @@ class SoftExtended {
     if (e >= -1022) {
       // Adding the 53-bit rounded significand to the field carries into the exponent (and up to
       // infinity) by itself.
-      const std::uint64_t rounded = soft_extended::ShiftRightRounded(m, 11);
+      const std::uint64_t rounded = (m >> 11) + (((m & 0x7ff) + 0x3ff + ((m >> 11) & 1)) >> 11);
       return std::bit_cast<double>(sign + ((static_cast<std::uint64_t>(e + 1022)) << 52) + rounded);
     }
     // Subnormal double: multiples of 2^−1074; one rounded up to 2^52 is the smallest normal.
@@ -246,13 +261,12 @@ class SoftExtended {
       p <<= 1 - top;
       const int biased = static_cast<int>(ea + eb) - soft_extended::kBias + top;
       if (biased >= 1 && biased < static_cast<int>(soft_extended::kMaxBiased)) {
-        auto m = static_cast<std::uint64_t>(p >> 64);
-        const auto rest = static_cast<std::uint64_t>(p);
-        const bool up = (rest > soft_extended::kIntegerBit) ||
-                        (rest == soft_extended::kIntegerBit && (m & 1) != 0);
-        m += up;
-        if (m != 0) {
-          return FromEncoding({m, static_cast<std::uint16_t>(sign | biased)});
+        // Rounded as in RoundToEncoding; a carry out of 128 bits takes the slow way.
+        const soft_extended::U128 rounded =
+            p + ((soft_extended::U128{1} << 63) - 1 + (static_cast<std::uint64_t>(p >> 64) & 1));
+        if (rounded >= p) {
+          return FromEncoding({static_cast<std::uint64_t>(rounded >> 64),
+                               static_cast<std::uint16_t>(sign | biased)});
         }
       }
       return FromEncoding(soft_extended::RoundToEncoding(
@@ -261,35 +275,50 @@ class SoftExtended {
     }
     return MulSpecial(a, b);
   }
-  friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
+  friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    // A normal value divided by a power of two with a normal quotient: only the exponent moves.
+    const int biased =
+        static_cast<int>(a.Biased()) - static_cast<int>(b.Biased()) + soft_extended::kBias;
+    if (b.significand_ == soft_extended::kIntegerBit &&
+        b.Biased() - 1 < soft_extended::kMaxBiased - 1 &&
+        a.Biased() - 1 < soft_extended::kMaxBiased - 1 && biased >= 1 &&
+        biased < static_cast<int>(soft_extended::kMaxBiased)) {
+      return FromEncoding(
+          {a.significand_,
+           static_cast<std::uint16_t>(((a.signExponent_ ^ b.signExponent_) & 0x8000) | biased)});
+    }
+    return Divide(a, b);
+  }
   constexpr SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
   constexpr SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
   constexpr SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
   constexpr SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
+  // NaNs are unordered: every comparison with one is false but ≠.
   friend constexpr bool operator==(SoftExtended a, SoftExtended b) {
-    if (a.IsNan() || b.IsNan()) {
-      return false;
-    }
-    return (a.significand_ == b.significand_ && a.signExponent_ == b.signExponent_) ||
-           (a.IsZero() && b.IsZero());
+    return !(a.IsNan() || b.IsNan()) && OrderKey(a) == OrderKey(b);
   }
   friend constexpr bool operator<(SoftExtended a, SoftExtended b) {
-    if (a.IsNan() || b.IsNan()) {
-      return false;
-    }
-    if (a.SignBit() != b.SignBit()) {
-      return a.SignBit() && !(a.IsZero() && b.IsZero());
-    }
-    return a.SignBit() ? MagnitudeLess(b, a) : MagnitudeLess(a, b);
+    return !(a.IsNan() || b.IsNan()) && OrderKey(a) < OrderKey(b);
   }
   friend constexpr bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
-  friend constexpr bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
-  friend constexpr bool operator>=(SoftExtended a, SoftExtended b) { return b < a || a == b; }
+  friend constexpr bool operator<=(SoftExtended a, SoftExtended b) {
+    return !(a.IsNan() || b.IsNan()) && OrderKey(a) <= OrderKey(b);
+  }
+  friend constexpr bool operator>=(SoftExtended a, SoftExtended b) { return b <= a; }
 
  private:
   constexpr unsigned Biased() const { return signExponent_ & 0x7fffu; }
   constexpr std::uint64_t Fraction() const { return significand_ & ~soft_extended::kIntegerBit; }
+
+  // A signed integer in the order of the values (NaNs aside), equal for +0 and −0: the magnitude
+  // of a canonical encoding grows with its exponent and significand taken together.
+  __extension__ typedef __int128 I128;
+  static constexpr I128 OrderKey(SoftExtended x) {
+    const auto magnitude =
+        static_cast<I128>((soft_extended::U128{x.Biased()} << 64) | x.significand_);
+    return x.SignBit() ? -magnitude : magnitude;
+  }
 
   static constexpr bool MagnitudeLess(SoftExtended a, SoftExtended b) {
     return a.Biased() < b.Biased() || (a.Biased() == b.Biased() && a.significand_ < b.significand_);
