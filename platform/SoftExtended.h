@@ -365,15 +365,18 @@ class SoftExtended {
     const int ea = a.Biased() == 0 ? 1 : static_cast<int>(a.Biased());
     const int eb = b.Biased() == 0 ? 1 : static_cast<int>(b.Biased());
     const int d = ea - eb;
-    // 63 zero bits below each significand: a shift by up to 63 loses nothing, and anything lost
-    // beyond is kept as a sticky lowest bit, far below the rounding position.
+    // 63 zero bits below each significand: b moved down by up to 63 places loses nothing, and
+    // anything lost beyond is kept as a sticky lowest bit, far below the rounding position.
     const soft_extended::U128 wide = soft_extended::U128{a.significand_} << 63;
-    soft_extended::U128 other = soft_extended::U128{b.significand_} << 63;
-    if (d >= 127) {
+    soft_extended::U128 other = 0;
+    if (d <= 63) {
+      other = soft_extended::U128{b.significand_} << (63 - d);
+    } else if (d >= 127) {
       other = 1;
-    } else if (d > 0) {
-      const bool lost = (other << (128 - d)) != 0;
-      other = (other >> d) | soft_extended::U128{lost};
+    } else {
+      const int shift = d - 63;  // 1 … 63 places below b's last bit, the lost ones kept sticky
+      other = soft_extended::U128{b.significand_ >> shift} |
+              soft_extended::U128{(b.significand_ << (64 - shift)) != 0};
     }
     const bool negative = a.SignBit();
     soft_extended::U128 sum = 0;
