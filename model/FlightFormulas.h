@@ -8,8 +8,9 @@
 #include "model/PlotFrame.h"
 #include "platform/Extended.h"
 
-inline constexpr Extended G = 0x9.ccccccccccccccdp0L;          // [m/s²] 9.8, the nearest Extended
-inline constexpr Extended RangePixels = PlotFrame::RangeSpan;  // [px] the range on the plot
+// g = 9.8 [m/s²], written as the nearest Extended in hexadecimal: exact in any long double.
+inline constexpr Extended G = 0x9.ccccccccccccccdp0L;
+inline constexpr Extended RangePixels = PlotFrame::RangeSpan;    // [px] the range on the plot
 inline constexpr Extended HeightPixels = PlotFrame::HeightSpan;  // [px] the height on the plot
 
 // L = V² · sin 2α / g [m], evaluated as (sin(2 × α) × (V × V)) / g.
