@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ExtendedFunctions.h"
 #include "platform/FloatError.h"
 
 bool HasTruncatingStore() {
-#if defined(__x86_64__) || defined(__i386__)
+#if !FLIGHT_EXTENDED_IS_SOFT
   static const bool has = __builtin_cpu_supports("sse3");
   return has;
 #else
@@ -58,16 +59,16 @@ bool FlightSampler::Next(FlightSample& sample) {
 }
 
 TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY)
-    : alongPerSecond_(std::cos(Extended(Angle)) * Extended(Speed)),
-      upPerSecond_(std::sin(Extended(Angle)) * Extended(Speed)),
+    : alongPerSecond_(CosExtended(Extended(Angle)) * Extended(Speed)),
+      upPerSecond_(SinExtended(Extended(Angle)) * Extended(Speed)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
       flightTime_(StoreDouble(::FlightTime(Speed, Angle))),
-      columnsNeverDecrease_(std::isfinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
+      columnsNeverDecrease_(IsFinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
                             std::isfinite(ScaleX) && ScaleX >= 0) {
   const Extended t = flightTime_;
-  const Extended along = std::fabs(alongPerSecond_) * t * std::fabs(Extended(ScaleX));
-  const Extended up = (std::fabs(upPerSecond_) * t + G * t * t / 2) * std::fabs(Extended(ScaleY));
+  const Extended along = Abs(alongPerSecond_) * t * Abs(Extended(ScaleX));
+  const Extended up = (Abs(upPerSecond_) * t + G * t * t / 2) * Abs(Extended(ScaleY));
   constexpr Extended Near = 0x1p60L;
   // Written so that NaN fails.
   productsStayNear_ = t >= 0 && along < Near && up < Near;

@@ -99,10 +99,10 @@ TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
   std::vector<Extended> values = {0.0L,           -0.0L,       0.25L,    0.5L,
                                   1.5L,           2.5L,        399.998L, 0x1p61L + 0.5L,
                                   0x1p62L - 0.5L, 0x1p62L - 1, 1e-300L,  123456789.5L};
-  for (const Extended n : {1.0L, 2.0L, 3.0L, 420.0L, 799.0L, 0x1p53L, 0x1p61L + 1}) {
-    for (const Extended v :
-         {n, std::nextafter(n, Extended(0)), std::nextafter(n, 2 * n), n + 0.5L,
-          std::nextafter(n + 0.5L, Extended(0)), std::nextafter(n + 0.5L, 2 * n + 1)}) {
+  for (const Extended n :
+       std::initializer_list<Extended>{1.0L, 2.0L, 3.0L, 420.0L, 799.0L, 0x1p53L, 0x1p61L + 1}) {
+    for (const Extended v : {n, NextAfter(n, Extended(0)), NextAfter(n, 2 * n), n + 0.5L,
+                             NextAfter(n + 0.5L, Extended(0)), NextAfter(n + 0.5L, 2 * n + 1)}) {
       values.push_back(v);
     }
   }
@@ -122,7 +122,7 @@ TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     std::fesetround(mode);
     for (const Extended v : values) {
-      const auto expected = static_cast<std::int64_t>(std::trunc(v));
+      const auto expected = static_cast<std::int64_t>(std::trunc(static_cast<long double>(v)));
       const std::int64_t actual = TruncatedPixels(v);
       if (actual != expected) {
         std::fesetround(previousMode);
@@ -236,7 +236,7 @@ TEST(HoistedSampler, ProductsStayNearOnlyFarInsideTheHoldingLimit) {
     Extended most = 0;
     while (sampler.Next(sample)) {
       const FlightPoint p = FlightPosition(7899.999, Radians(89.999), sample.Time);
-      most = std::max({most, std::fabs(p.X * s.x), std::fabs(p.Y * s.y)});
+      most = std::max({most, Abs(p.X * s.x), Abs(p.Y * s.y)});
     }
     return most;
   };
@@ -796,7 +796,7 @@ TEST(SampleTimes, DoubleSumsGiveTheExtendedChainsTimesOverTheWholeTable) {
   }
 }
 
-// Each entry holds the extended chain's time and ((9.8 × t) × t) / 2 in extended precision, and
+// Each entry holds the extended chain's time and ((g × t) × t) / 2 in extended precision, and
 // the table ends at its most samples, with the time of the next one.
 TEST(SampleTimes, HoldsEachSamplesTimeAndFall) {
   const SampleTimes table(std::numeric_limits<double>::infinity());
@@ -805,7 +805,7 @@ TEST(SampleTimes, HoldsEachSamplesTimeAndFall) {
   for (std::size_t i = 0; i < table.Size(); ++i) {
     ASSERT_EQ(table.Times()[i], t) << "sample " << i;
     const Extended e = t;
-    ASSERT_EQ(table.Falls()[i], ((9.8L * e) * e) / 2) << "sample " << i;
+    ASSERT_EQ(table.Falls()[i], ((G * e) * e) / 2) << "sample " << i;
     t = static_cast<double>(t + 0.01L);
   }
   EXPECT_EQ(table.TimeAfter(), t);
@@ -826,7 +826,8 @@ TEST(SampleTimes, EndsAtTheLastTimeNotAboveTheLongest) {
   EXPECT_EQ(table.CountUpTo(-1), 0u);
   EXPECT_EQ(table.CountUpTo(100), table.Size());
   // Every flight the window admits (below 7900 m/s and 90°) fits into one table.
-  EXPECT_LT(SampleTimes(StoreDouble(FlightTime(7900, Pi / 2))).Size(), SampleTimes::MaxSamples);
+  EXPECT_LT(SampleTimes(StoreDouble(FlightTime(7900, StoreDouble(Pi / 2)))).Size(),
+            SampleTimes::MaxSamples);
 }
 
 // The truncating store cuts exactly as TruncatedPixels, also where it gives the integer
@@ -845,9 +846,9 @@ TEST(TruncatedPixels, TheTruncatingStoreHoldsAsTheRounding) {
                            std::numeric_limits<Extended>::quiet_NaN()};
   for (const Extended v : huge) {
     for (const Extended p : {v, -v}) {
-      const std::int64_t expected = std::isnan(p) ? std::int64_t{1} << 62
-                                    : p > 0       ? std::int64_t{1} << 62
-                                                  : -(std::int64_t{1} << 62);
+      const std::int64_t expected = IsNan(p) ? std::int64_t{1} << 62
+                                    : p > 0  ? std::int64_t{1} << 62
+                                             : -(std::int64_t{1} << 62);
       EXPECT_EQ(TruncatedPixelsByStore(p), expected) << static_cast<double>(p);
     }
   }
