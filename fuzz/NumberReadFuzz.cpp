@@ -148,9 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string text = DecodeText(data + 1, size - 1);
 
   bool accepted = true;
-  Extended value = 0;
+  // The checks below work on the x87 long double, which holds either Extended type exactly.
+  long double value = 0;
   try {
-    value = ReadNumber(text, separator);
+    value = static_cast<long double>(ReadNumber(text, separator));
   } catch (const ConvertError&) {
     accepted = false;
   }

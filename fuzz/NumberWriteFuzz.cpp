@@ -272,9 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              context + ", written " + Quoted(written) + ", expected " + Quoted(expected));
   }
 
-  Extended readBack = 0;
+  long double readBack = 0;  // exact for either Extended type
   try {
-    readBack = ReadNumber(written, separator);
+    readBack = static_cast<long double>(ReadNumber(written, separator));
   } catch (const ConvertError&) {
     FuzzFail("the written text reads back", context + ", written " + Quoted(written));
   }

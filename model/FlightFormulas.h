@@ -8,7 +8,8 @@
 #include "model/PlotFrame.h"
 #include "platform/Extended.h"
 
-inline constexpr Extended G = 9.8L;                              // [m/s²]
+// g = 9.8 [m/s²], written as the nearest Extended in hexadecimal: exact in any long double.
+inline constexpr Extended G = 0x9.ccccccccccccccdp0L;
 inline constexpr Extended RangePixels = PlotFrame::RangeSpan;    // [px] the range on the plot
 inline constexpr Extended HeightPixels = PlotFrame::HeightSpan;  // [px] the height on the plot
 

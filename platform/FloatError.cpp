@@ -1,7 +1,6 @@
 #include "platform/FloatError.h"
 
 #include <cfloat>
-#include <cmath>
 
 const char* FloatErrorMessage(FloatErrorKind kind) {
   switch (kind) {
@@ -19,39 +18,39 @@ const char* FloatErrorMessage(FloatErrorKind kind) {
 // status flags: the compiler may move arithmetic across reads of those flags.
 
 Extended CheckedDiv(Extended a, Extended b) {
-  if (std::isnan(a) || std::isnan(b) || (a == 0 && b == 0) || (std::isinf(a) && std::isinf(b))) {
+  if (IsNan(a) || IsNan(b) || (a == 0 && b == 0) || (IsInf(a) && IsInf(b))) {
     throw FloatError(FloatErrorKind::InvalidOperation);
   }
   if (b == 0) {
     throw FloatError(FloatErrorKind::DivisionByZero);
   }
   const Extended q = a / b;
-  if (std::isinf(q) && !std::isinf(a)) {
+  if (IsInf(q) && !IsInf(a)) {
     throw FloatError(FloatErrorKind::Overflow);
   }
   return q;
 }
 
 Extended CheckedMul(Extended a, Extended b) {
-  if (std::isnan(a) || std::isnan(b) || (a == 0 && std::isinf(b)) || (std::isinf(a) && b == 0)) {
+  if (IsNan(a) || IsNan(b) || (a == 0 && IsInf(b)) || (IsInf(a) && b == 0)) {
     throw FloatError(FloatErrorKind::InvalidOperation);
   }
   const Extended p = a * b;
-  if (std::isinf(p) && !std::isinf(a) && !std::isinf(b)) {
+  if (IsInf(p) && !IsInf(a) && !IsInf(b)) {
     throw FloatError(FloatErrorKind::Overflow);
   }
   return p;
 }
 
 double StoreDouble(Extended x) {
-  if (std::isnan(x)) {
+  if (IsNan(x)) {
     throw FloatError(FloatErrorKind::InvalidOperation);
   }
   // DBL_MAX plus half its last place: from here on a store rounds to infinity (at the tie
   // itself as well, since DBL_MAX has an odd significand). Exact in Extended.
   constexpr Extended kOverflowFrom = 0x1.fffffffffffff8p1023L;
   static_assert(kOverflowFrom > DBL_MAX);
-  if (std::fabs(x) >= kOverflowFrom) {
+  if (Abs(x) >= kOverflowFrom) {
     throw FloatError(FloatErrorKind::Overflow);
   }
   return static_cast<double>(x);

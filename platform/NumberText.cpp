@@ -1,12 +1,11 @@
 #include "platform/NumberText.h"
 
-#include <locale.h>
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 char16_t DecimalSeparator = u'.';
 
@@ -16,11 +15,194 @@ bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
 
-// The "C" locale as an object of its own, for strtold_l: the process locale may have been set
-// from the environment and would make strtold expect a comma.
-locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
+// An unsigned integer of any size with the few operations the exact conversions need: the
+// value of a decimal text and the decimal digits of an Extended are found in whole numbers, the
+// same on every machine and with no C library conversion in between.
+class BigUnsigned {
+ public:
+  BigUnsigned() = default;
+  explicit BigUnsigned(std::uint64_t value) {
+    for (; value != 0; value >>= 32) {
+      limbs_.push_back(static_cast<std::uint32_t>(value));
+    }
+  }
+
+  // From ASCII digits.
+  static BigUnsigned FromDecimal(std::string_view digits) {
+    BigUnsigned result;
+    for (std::size_t i = 0; i < digits.size(); i += 9) {
+      const std::string_view chunk = digits.substr(i, 9);
+      std::uint32_t scale = 1;
+      std::uint32_t value = 0;
+      for (char c : chunk) {
+        scale *= 10;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+      }
+      result.MulAdd(scale, value);
+    }
+    return result;
+  }
+
+  bool IsZero() const { return limbs_.empty(); }
+  std::int64_t BitLength() const {
+    return limbs_.empty()
+               ? 0
+               : static_cast<std::int64_t>(32 * limbs_.size()) - std::countl_zero(limbs_.back());
+  }
+
+  // this × factor + addend.
+  void MulAdd(std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t t = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry));
+    }
+    Trim();
+  }
+  void MulPow5(std::int64_t exponent) {
+    constexpr std::uint32_t kPow5_13 = 1220703125;  // 5^13, the largest power of 5 in a limb
+    for (; exponent >= 13; exponent -= 13) {
+      MulAdd(kPow5_13, 0);
+    }
+    std::uint32_t rest = 1;
+    for (; exponent > 0; --exponent) {
+      rest *= 5;
+    }
+    MulAdd(rest, 0);
+  }
+  void ShiftLeft(std::int64_t bits) {
+    if (limbs_.empty() || bits == 0) {
+      return;
+    }
+    const auto part = static_cast<unsigned>(bits % 32);
+    if (part != 0) {
+      std::uint32_t carry = 0;
+      for (std::uint32_t& limb : limbs_) {
+        const std::uint32_t next = limb >> (32 - part);
+        limb = (limb << part) | carry;
+        carry = next;
+      }
+      if (carry != 0) {
+        limbs_.push_back(carry);
+      }
+    }
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0);
+  }
+  void ShiftRightOne() {
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
+      limbs_[i] = (limbs_[i] >> 1) | (next << 31);
+    }
+    Trim();
+  }
+  // this − b, for b ≤ this.
+  void Subtract(const BigUnsigned& b) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::int64_t t = std::int64_t{limbs_[i]} - borrow - (i < b.limbs_.size() ? b.limbs_[i] : 0);
+      borrow = t < 0 ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+    }
+    Trim();
+  }
+  friend bool operator>=(const BigUnsigned& a, const BigUnsigned& b) {
+    if (a.limbs_.size() != b.limbs_.size()) {
+      return a.limbs_.size() > b.limbs_.size();
+    }
+    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+      if (a.limbs_[i] != b.limbs_[i]) {
+        return a.limbs_[i] > b.limbs_[i];
+      }
+    }
+    return true;
+  }
+  // Divides by 10^9 and returns the remainder.
+  std::uint32_t DivideByBillion() {
+    constexpr std::uint64_t kBillion = 1'000'000'000;
+    std::uint64_t remainder = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+      const std::uint64_t t = (remainder << 32) | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(t / kBillion);
+      remainder = t % kBillion;
+    }
+    Trim();
+    return static_cast<std::uint32_t>(remainder);
+  }
+  // The decimal digits, without leading zeros ("" for zero).
+  std::string Decimal() const {
+    BigUnsigned rest = *this;
+    std::string reversed;
+    while (!rest.IsZero()) {
+      std::uint32_t chunk = rest.DivideByBillion();
+      for (int k = 0; k < 9; ++k) {
+        reversed += static_cast<char>('0' + chunk % 10);
+        chunk /= 10;
+      }
+    }
+    reversed.erase(reversed.find_last_not_of('0') + 1);
+    return {reversed.rbegin(), reversed.rend()};
+  }
+
+ private:
+  void Trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) {
+      limbs_.pop_back();
+    }
+  }
+  std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limbs
+};
+
+// Significant digits beyond this many only tell whether anything follows: every midpoint
+// between two neighbouring Extended values has fewer significant digits (at most about 11,520,
+// the smallest subnormal's half having 11,496), so a text cut here with a non-zero digit put in
+// place of the rest lies on the same side of every midpoint as the full text.
+constexpr std::size_t kSignificantLimit = 12000;
+
+// The nearest Extended to ±0.<digits> × 10^point, the digits without leading zeros and not
+// all zero, |point| within kExponentLimit.
+Extended NearestExtended(bool negative, std::string digits, std::int64_t point) {
+  if (digits.size() > kSignificantLimit) {
+    const bool more = digits.find_first_not_of('0', kSignificantLimit) != std::string::npos;
+    digits.resize(kSignificantLimit);
+    if (more) {
+      digits += '1';
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+  // The value is D × 10^p = D × 5^p × 2^p with the integer D of the digits.
+  const std::int64_t p = point - static_cast<std::int64_t>(digits.size());
+  BigUnsigned numerator = BigUnsigned::FromDecimal(digits);
+  BigUnsigned denominator(1);
+  if (p >= 0) {
+    numerator.MulPow5(p);
+  } else {
+    denominator.MulPow5(-p);
+  }
+  std::int64_t exponent = p;
+  // Scaled so that the quotient has 66 or 67 bits: numerator / denominator in [2^65, 2^67).
+  const std::int64_t shift = numerator.BitLength() - denominator.BitLength() - 66;
+  if (shift < 0) {
+    numerator.ShiftLeft(-shift);
+  } else {
+    denominator.ShiftLeft(shift);
+  }
+  exponent += shift;
+  // Long division, one quotient bit at a time.
+  denominator.ShiftLeft(66);
+  soft_extended::U128 quotient = 0;
+  for (int bit = 66; bit >= 0; --bit) {
+    quotient <<= 1;
+    if (numerator >= denominator) {
+      numerator.Subtract(denominator);
+      quotient |= 1;
+    }
+    denominator.ShiftRightOne();
+  }
+  return RoundedExtended(negative, exponent, quotient, !numerator.IsZero());
 }
 
 // Beyond these decimal exponents a value is far outside the extended range
@@ -101,18 +283,15 @@ Extended ReadNumber(std::u16string_view text, char16_t separator) {
     Reject();
   }
 
-  const Extended zero = negative ? -0.0L : 0.0L;
-  if (digits.empty() || point < -kExponentLimit) {
+  const Extended zero = negative ? -Extended(0) : Extended(0);
+  if (digits.find_first_not_of('0') == std::string::npos || point < -kExponentLimit) {
     return zero;  // zero, or so small that it rounds to zero
   }
   if (point > kExponentLimit) {
     Reject();  // beyond the extended range
   }
-  // The normalized text is correctly rounded by the C library, which reads any number of digits.
-  const std::string normalized =
-      std::string(negative ? "-0." : "0.") + digits + "e" + std::to_string(point);
-  const Extended value = strtold_l(normalized.c_str(), nullptr, CLocale());
-  if (std::isinf(value)) {
+  const Extended value = NearestExtended(negative, std::move(digits), point);
+  if (IsInf(value)) {
     Reject();  // beyond the extended range
   }
   return value;  // below the extended range it is subnormal or zero, which is no error
@@ -128,48 +307,31 @@ struct Expansion {
 };
 
 Expansion ExactExpansion(Extended x) {
-  // |x| = m × 2^(e - 64) with a 64-bit integer m: it has exactly max(0, 64 - e - tz) binary,
-  // and so as many decimal, fraction digits, tz being the trailing zero bits of m.
-  int e = 0;
-  const Extended fraction = std::frexp(std::fabs(x), &e);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int fractionDigits = std::max(0, 64 - e - std::countr_zero(m));
-  // Integer digits: at most 4933 for the largest Extended.
-  std::string fixed(4940 + static_cast<std::size_t>(fractionDigits), '\0');
-  const auto [end, ec] = std::to_chars(fixed.data(), fixed.data() + fixed.size(), std::fabs(x),
-                                       std::chars_format::fixed, fractionDigits);
-  fixed.resize(static_cast<std::size_t>(end - fixed.data()));
-
+  // |x| = m × 2^e with the integers of its parts: for e ≥ 0 an integer, else m × 5^−e / 10^−e.
+  const ExtendedParts parts = Decompose(x);
+  const int zeros = std::countr_zero(parts.significand);
+  const std::int64_t e = std::int64_t{parts.exponent} + zeros;
+  BigUnsigned n(parts.significand >> zeros);
+  std::int64_t fractionDigits = 0;
+  if (e >= 0) {
+    n.ShiftLeft(e);
+  } else {
+    n.MulPow5(-e);
+    fractionDigits = -e;
+  }
   Expansion result;
-  const std::size_t dot = fixed.find('.');
-  const std::size_t integerDigits = dot == std::string::npos ? fixed.size() : dot;
-  std::size_t first = 0;
-  int zerosBefore = 0;  // zero digits before the first significant one
-  for (; first < fixed.size(); ++first) {
-    if (fixed[first] == '.') {
-      continue;
-    }
-    if (fixed[first] != '0') {
-      break;
-    }
-    ++zerosBefore;
-  }
-  result.point = static_cast<int>(integerDigits) - zerosBefore;
-  for (std::size_t k = first; k < fixed.size(); ++k) {
-    if (fixed[k] != '.') {
-      result.digits += fixed[k];
-    }
-  }
+  result.digits = n.Decimal();
+  result.point = static_cast<int>(static_cast<std::int64_t>(result.digits.size()) - fractionDigits);
   return result;
 }
 
 }  // namespace
 
 std::u16string WriteNumber(Extended value, char16_t separator) {
-  if (std::isnan(value)) {
+  if (IsNan(value)) {
     return u"NAN";
   }
-  if (std::isinf(value)) {
+  if (IsInf(value)) {
     return value < 0 ? u"-INF" : u"INF";
   }
   if (value == 0) {

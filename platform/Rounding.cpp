@@ -1,17 +1,16 @@
 #include "platform/Rounding.h"
 
-#include <cmath>
-
+#include "platform/ExtendedFunctions.h"
 #include "platform/FloatError.h"
 
 // Decided on the exact remainder rather than with nearbyint, so the result does not depend on
 // the current rounding mode.
 Extended RoundHalfEven(Extended x) {
-  if (!std::isfinite(x)) {
+  if (!IsFinite(x)) {
     return x;
   }
-  const Extended whole = std::trunc(x);
-  const Extended rest = std::fabs(x - whole);  // exact: a fraction part is always representable
+  const Extended whole = Trunc(x);
+  const Extended rest = Abs(x - whole);  // exact: a fraction part is always representable
   if (rest < 0.5L) {
     return whole;
   }
@@ -19,7 +18,7 @@ Extended RoundHalfEven(Extended x) {
   if (rest > 0.5L) {
     return away;
   }
-  return std::fmod(whole, 2.0L) == 0 ? whole : away;
+  return IsEvenWhole(whole) ? whole : away;
 }
 
 std::int64_t RoundToInt64(Extended x) {
@@ -32,12 +31,12 @@ std::int64_t RoundToInt64(Extended x) {
 }
 
 Extended Truncate(Extended x) {
-  return std::trunc(x);
+  return Trunc(x);
 }
 
 double RoundToDigit(double v, int digit) {
   // Step 1: f = 10^digit, stored; for a negative digit as 1 / 10^-digit.
-  const Extended power = std::pow(10.0L, static_cast<Extended>(digit < 0 ? -digit : digit));
+  const Extended power = PowerOfTen(digit < 0 ? -digit : digit);
   const double f = StoreDouble(digit < 0 ? CheckedDiv(1, power) : power);
   // Step 2: q = v / f in extended precision, to an integer with halves to even, not stored.
   const Extended q = RoundHalfEven(CheckedDiv(v, f));

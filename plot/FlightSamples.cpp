@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ExtendedFunctions.h"
 #include "platform/FloatError.h"
 
 FlightSampler::FlightSampler(double Speed, double Angle, double ScaleX, double ScaleY)
@@ -22,10 +23,10 @@ bool FlightSampler::Next(FlightSample& sample) {
 }
 
 TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY)
-    : alongPerSecond_(std::cos(Extended(Angle)) * Extended(Speed)),
-      upPerSecond_(std::sin(Extended(Angle)) * Extended(Speed)),
+    : alongPerSecond_(CosExtended(Extended(Angle)) * Extended(Speed)),
+      upPerSecond_(SinExtended(Extended(Angle)) * Extended(Speed)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
       flightTime_(StoreDouble(FlightTime(Speed, Angle))),
-      columnsNeverDecrease_(std::isfinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
+      columnsNeverDecrease_(IsFinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
                             std::isfinite(ScaleX) && ScaleX >= 0) {}

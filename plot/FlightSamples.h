@@ -3,7 +3,6 @@
 // Draws nothing; DrawFlight puts a dot on each sample.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "model/FlightFormulas.h"
@@ -18,25 +17,20 @@ struct FlightSample {
 
 // The sampling step [s]. Like the other constants of the formulas it is an extended-precision
 // value: the sum t + 0.01 is formed in extended precision and only then stored as a double.
-inline constexpr Extended SampleStep = 0.01L;
+inline constexpr Extended SampleStep = 0xa.3d70a3d70a3d70ap-10L;  // 0.01, the nearest Extended
 
+#if !FLIGHT_EXTENDED_IS_SOFT
 // p rounded to an integer in the x87 unit's rounding mode, for |p| < 2^63. A plain conversion
 // switches the unit's rounding mode to truncation and back around every conversion; those
 // switches are slow, and in some placements of the code they made a sample cost ten times more.
 inline std::int64_t RoundedInX87(Extended p) {
-#if defined(__x86_64__) || defined(__i386__)
   std::int64_t rounded;
   asm("fistpll %0" : "=m"(rounded) : "t"(p) : "st");
   return rounded;
-#else
-  return static_cast<std::int64_t>(std::nearbyint(p));
-#endif
 }
+#endif
 
 // trunc(p) as an integer, held at ±2^62 so that adding the frame's offsets cannot overflow.
-// Within ±2^62 the rounded integer r is exact in extended precision and lies within 1 of p, on
-// either side whatever the rounding mode; one step toward zero where it lies beyond p gives
-// trunc(p).
 inline std::int64_t TruncatedPixels(Extended p) {
   constexpr Extended Limit = 0x1p62L;
   if (!(p < Limit)) {  // also NaN: put it far away rather than anywhere near the surface
@@ -45,12 +39,20 @@ inline std::int64_t TruncatedPixels(Extended p) {
   if (p <= -Limit) {
     return -(std::int64_t{1} << 62);
   }
+#if FLIGHT_EXTENDED_IS_SOFT
+  // The soft type's conversion cuts toward zero in integers, with no mode to switch.
+  return static_cast<std::int64_t>(p);
+#else
+  // Within ±2^62 the rounded integer r is exact in extended precision and lies within 1 of p, on
+  // either side whatever the rounding mode; one step toward zero where it lies beyond p gives
+  // trunc(p).
   const std::int64_t r = RoundedInX87(p);
   const Extended back = static_cast<Extended>(r);
   // Without branches: which way the rounding went is as good as random from sample to sample.
   const bool beyondUp = (p >= 0) & (back > p);
   const bool beyondDown = (p < 0) & (back < p);
   return r - std::int64_t{beyondUp} + std::int64_t{beyondDown};
+#endif
 }
 
 // The pixel column and row of a point x, y [m] in the plot frame: OriginColumn + trunc(x ×

@@ -103,7 +103,7 @@ TEST(FloatError, StoreDouble) {
   // back to DBL_MAX.
   const Extended tie = static_cast<Extended>(DBL_MAX) + std::ldexp(1.0L, 970);
   EXPECT_EQ(KindRaisedBy([&] { StoreDouble(tie); }), FloatErrorKind::Overflow);
-  EXPECT_EQ(StoreDouble(std::nextafter(tie, 0.0L)), DBL_MAX);
+  EXPECT_EQ(StoreDouble(NextAfter(tie, 0)), DBL_MAX);
 
   // Too small for a double: zero or subnormal, silently.
   const double tiny = StoreDouble(1e-400L);

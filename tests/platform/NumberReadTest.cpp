@@ -118,8 +118,8 @@ TEST(NumberRead, LongDigitStrings) {
 }
 
 TEST(NumberRead, NegativeZeroKeepsItsSign) {
-  EXPECT_TRUE(std::signbit(ReadNumber(u"-0", u'.')));
-  EXPECT_TRUE(std::signbit(ReadNumber(u"-1e-5000", u'.')));
+  EXPECT_TRUE(SignBit(ReadNumber(u"-0", u'.')));
+  EXPECT_TRUE(SignBit(ReadNumber(u"-1e-5000", u'.')));
 }
 
 TEST(NumberRead, DefaultSeparatorIsTheProgramWideOne) {

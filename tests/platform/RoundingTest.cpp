@@ -54,8 +54,9 @@ TEST(Rounding, ToInt64WithinRange) {
 }
 
 TEST(Rounding, ToInt64OutOfRangeIsInvalid) {
-  for (const Extended x : {0x1p63L, -0x1p63L - 1, 1e30L, std::numeric_limits<Extended>::quiet_NaN(),
-                           std::numeric_limits<Extended>::infinity()}) {
+  for (const Extended x : std::initializer_list<Extended>{
+           0x1p63L, -0x1p63L - 1, 1e30L, std::numeric_limits<Extended>::quiet_NaN(),
+           std::numeric_limits<Extended>::infinity()}) {
     try {
       RoundToInt64(x);
       ADD_FAILURE() << "no error for " << static_cast<double>(x);

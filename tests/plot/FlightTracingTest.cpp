@@ -88,10 +88,10 @@ TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
   std::vector<Extended> values = {0.0L,           -0.0L,       0.25L,    0.5L,
                                   1.5L,           2.5L,        399.998L, 0x1p61L + 0.5L,
                                   0x1p62L - 0.5L, 0x1p62L - 1, 1e-300L,  123456789.5L};
-  for (const Extended n : {1.0L, 2.0L, 3.0L, 420.0L, 799.0L, 0x1p53L, 0x1p61L + 1}) {
-    for (const Extended v :
-         {n, std::nextafter(n, Extended(0)), std::nextafter(n, 2 * n), n + 0.5L,
-          std::nextafter(n + 0.5L, Extended(0)), std::nextafter(n + 0.5L, 2 * n + 1)}) {
+  for (const Extended n :
+       std::initializer_list<Extended>{1.0L, 2.0L, 3.0L, 420.0L, 799.0L, 0x1p53L, 0x1p61L + 1}) {
+    for (const Extended v : {n, NextAfter(n, Extended(0)), NextAfter(n, 2 * n), n + 0.5L,
+                             NextAfter(n + 0.5L, Extended(0)), NextAfter(n + 0.5L, 2 * n + 1)}) {
       values.push_back(v);
     }
   }
@@ -111,7 +111,7 @@ TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     std::fesetround(mode);
     for (const Extended v : values) {
-      const auto expected = static_cast<std::int64_t>(std::trunc(v));
+      const auto expected = static_cast<std::int64_t>(std::trunc(static_cast<long double>(v)));
       const std::int64_t actual = TruncatedPixels(v);
       if (actual != expected) {
         std::fesetround(previousMode);

@@ -49,7 +49,7 @@ int ByGreatest(const std::array<ExpectedRow, ExpectedWindow::Rows>& table, int c
   double best = static_cast<double>(value(table[0].Speed, table[0].Angle));
   int selected = 0;
   for (int i = 1; i < count; ++i) {
-    const long double candidate = value(table[i].Speed, table[i].Angle);
+    const auto candidate = static_cast<long double>(value(table[i].Speed, table[i].Angle));
     if (candidate > best) {
       best = static_cast<double>(candidate);
       selected = i;
@@ -157,7 +157,8 @@ void ExpectedWindow::Calculate(Outcome& outcome) {
     return reject(NotANumberMessage);
   }
   const long double degrees = *Angle.Value;
-  const std::optional<double> angle = Stored((degrees * Pi) / 180);  // [rad]
+  const std::optional<double> angle =
+      Stored((degrees * static_cast<long double>(Pi)) / 180);  // [rad]
   if (!angle) {
     return reject(NotANumberMessage);
   }

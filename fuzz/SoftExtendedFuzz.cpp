@@ -1,0 +1,259 @@
+// Differential fuzz target of the soft extended type: every operation the program uses, on
+// operands built from the input, against the x87 unit's long double, bit for bit (NaNs
+// included). Operands are raw canonical encodings, edge values and their neighbours, doubles,
+// short significands (so that products and quotients meet exact halves) and values a few
+// exponents from the other operand (so that sums cancel or meet halves). x86-64 only.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "platform/SoftExtended.h"
+
+namespace {
+
+using soft_extended::Encoding;
+
+long double Hardware(Encoding e) {
+  long double x = 0;
+  unsigned char bytes[sizeof x] = {};
+  std::memcpy(bytes, &e.significand, 8);
+  std::memcpy(bytes + 8, &e.signExponent, 2);
+  std::memcpy(&x, bytes, sizeof x);
+  return x;
+}
+
+Encoding BitsOf(long double x) {
+  unsigned char bytes[sizeof x];
+  std::memcpy(bytes, &x, sizeof x);
+  Encoding e{};
+  std::memcpy(&e.significand, bytes, 8);
+  std::memcpy(&e.signExponent, bytes + 8, 2);
+  return e;
+}
+
+bool Same(Encoding a, Encoding b) {
+  return a.significand == b.significand && a.signExponent == b.signExponent;
+}
+
+// The integer bit set exactly where the x87 unit sets it: for every biased exponent but 0.
+Encoding Canonical(Encoding e) {
+  if ((e.signExponent & 0x7fff) == 0) {
+    e.significand &= ~soft_extended::kIntegerBit;
+  } else {
+    e.significand |= soft_extended::kIntegerBit;
+  }
+  return e;
+}
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint64_t Take(int count) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < count; ++i) {
+      v = (v << 8) | (position_ < size_ ? data_[position_++] : 0);
+    }
+    return v;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+constexpr Encoding kEdges[] = {
+    {0, 0},                                      // +0
+    {1, 0},                                      // smallest subnormal
+    {0x7fffffffffffffff, 0},                     // largest subnormal
+    {soft_extended::kIntegerBit, 1},             // smallest normal
+    {soft_extended::kIntegerBit, 16383},         // 1
+    {0xc000000000000000, 16383},                 // 1.5
+    {0xffffffffffffffff, 16382},                 // just below 1
+    {soft_extended::kIntegerBit, 16383 + 62},    // 2^62
+    {soft_extended::kIntegerBit, 16383 + 63},    // 2^63
+    {0xffffffffffffffff, 16383 + 62},            // just below 2^63
+    {0xffffffffffffffff, 0x7ffe},                // the largest value
+    {soft_extended::kIntegerBit, 0x7ffe},        // 2^16383
+    {0xfffffffffffff800, 16383 + 1023},          // DBL_MAX
+    {0xfffffffffffffc00, 16383 + 1023},          // DBL_MAX + half its last place
+    {soft_extended::kIntegerBit, 16383 - 1022},  // DBL_MIN
+    {soft_extended::kIntegerBit, 16383 - 1074},  // the smallest double subnormal
+    {0xc000000000000000, 16383 - 1075},          // ¾ of it
+    {soft_extended::kIntegerBit, 0x7fff},        // ∞
+    {0xc000000000000000, 0x7fff},                // a quiet NaN
+    {0x8000000000000001, 0x7fff},                // a signalling NaN
+    {0xa3d70a3d70a3d70a, 16383 - 7},             // 0.01
+    {0x9ccccccccccccccd, 16383 + 3},             // 9.8
+    {0xc90fdaa22168c235, 16383 + 1},             // π
+};
+constexpr int kEdgeCount = sizeof kEdges / sizeof kEdges[0];
+
+// Steps the encoding `steps` places up or down in magnitude, staying canonical and finite.
+Encoding Nudged(Encoding e, int steps) {
+  if ((e.signExponent & 0x7fff) == 0x7fff) {
+    return e;
+  }
+  const std::uint16_t sign = e.signExponent & 0x8000;
+  // The finite magnitudes in order are the integers (biased − 1) × 2^63 + significand for normal
+  // values and the significand for subnormals; that order is what a step follows.
+  const unsigned biased = e.signExponent & 0x7fffu;
+  soft_extended::U128 ordinal = biased == 0 ? e.significand
+                                            : (soft_extended::U128{biased - 1} << 63) +
+                                                  (e.significand & ~soft_extended::kIntegerBit) +
+                                                  soft_extended::kIntegerBit;
+  const soft_extended::U128 last = (soft_extended::U128{0x7ffe - 1} << 63) + ~std::uint64_t{0};
+  if (steps < 0) {
+    ordinal = ordinal < static_cast<unsigned>(-steps) ? 0 : ordinal - static_cast<unsigned>(-steps);
+  } else {
+    ordinal = ordinal + static_cast<unsigned>(steps) > last
+                  ? last
+                  : ordinal + static_cast<unsigned>(steps);
+  }
+  if (ordinal < soft_extended::kIntegerBit) {
+    return {static_cast<std::uint64_t>(ordinal), sign};
+  }
+  const auto high = static_cast<unsigned>((ordinal - soft_extended::kIntegerBit) >> 63);
+  const auto low = static_cast<std::uint64_t>(ordinal) & ~soft_extended::kIntegerBit;
+  return {low | soft_extended::kIntegerBit, static_cast<std::uint16_t>(sign | (high + 1))};
+}
+
+Encoding Operand(Bytes& in, Encoding other) {
+  const auto kind = static_cast<unsigned>(in.Take(1));
+  const auto sign = static_cast<std::uint16_t>((kind & 0x80) << 8);
+  Encoding e{};
+  switch (kind % 7) {
+    case 0:  // raw bits
+      e.significand = in.Take(8);
+      e.signExponent = static_cast<std::uint16_t>(in.Take(2));
+      return Canonical(e);
+    case 1:  // an edge value
+      e = kEdges[in.Take(1) % kEdgeCount];
+      break;
+    case 2: {  // an edge value's neighbours
+      e = kEdges[in.Take(1) % kEdgeCount];
+      e = Nudged(e, static_cast<int>(in.Take(1) % 9) - 4);
+      break;
+    }
+    case 3: {  // a double
+      const std::uint64_t bits = in.Take(8);
+      double d = 0;
+      std::memcpy(&d, &bits, sizeof d);
+      e = BitsOf(static_cast<long double>(d));
+      return e;
+    }
+    case 4: {  // a short significand: few bits set from the top, near 1 or anywhere
+      const int bits = 1 + static_cast<int>(in.Take(1) % 40);
+      const std::uint64_t top = in.Take(5) | 1;
+      const std::uint64_t significand = (top << (64 - bits)) | soft_extended::kIntegerBit;
+      const auto exponentByte = static_cast<int>(in.Take(1));
+      const int biased = (exponentByte & 0x80) != 0 ? static_cast<int>(in.Take(2) % 0x7fff)
+                                                    : 16383 + (exponentByte & 0x7f) - 64;
+      e = Canonical({significand, static_cast<std::uint16_t>(biased)});
+      break;
+    }
+    case 5: {  // a few exponents from the other operand, any significand
+      const int delta = static_cast<int>(in.Take(1) % 141) - 70;
+      const int biased = std::max(0, std::min(0x7ffe, (other.signExponent & 0x7fff) + delta));
+      e = Canonical({in.Take(8), static_cast<std::uint16_t>(biased)});
+      break;
+    }
+    default: {  // the other operand's significand with a few low bits changed
+      const int delta = static_cast<int>(in.Take(1) % 131) - 65;
+      const int biased = std::max(0, std::min(0x7ffe, (other.signExponent & 0x7fff) + delta));
+      e = Canonical({other.significand ^ in.Take(2), static_cast<std::uint16_t>(biased)});
+      break;
+    }
+  }
+  e.signExponent = static_cast<std::uint16_t>(e.signExponent | sign);
+  return e;
+}
+
+std::string Hex(Encoding e) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04x:%016llx", e.signExponent,
+                static_cast<unsigned long long>(e.significand));
+  return text;
+}
+
+void Check(const char* operation, Encoding a, Encoding b, Encoding expected, Encoding actual) {
+  if (!Same(expected, actual)) {
+    FuzzFail(operation,
+             Hex(a) + " and " + Hex(b) + ": x87 " + Hex(expected) + ", soft " + Hex(actual));
+  }
+}
+
+void CheckBool(const char* operation, Encoding a, Encoding b, bool expected, bool actual) {
+  if (expected != actual) {
+    FuzzFail(operation, Hex(a) + " and " + Hex(b) + ": x87 " + std::to_string(expected) +
+                            ", soft " + std::to_string(actual));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes in(data, size);
+  const Encoding a = Operand(in, {soft_extended::kIntegerBit, 16383});
+  const Encoding b = Operand(in, a);
+  const std::uint64_t integerBits = in.Take(8);
+
+  const long double ha = Hardware(a);
+  const long double hb = Hardware(b);
+  const SoftExtended sa = SoftExtended::FromEncoding(a);
+  const SoftExtended sb = SoftExtended::FromEncoding(b);
+
+  Check("a + b", a, b, BitsOf(ha + hb), (sa + sb).ToEncoding());
+  Check("a - b", a, b, BitsOf(ha - hb), (sa - sb).ToEncoding());
+  Check("a * b", a, b, BitsOf(ha * hb), (sa * sb).ToEncoding());
+  Check("a / b", a, b, BitsOf(ha / hb), (sa / sb).ToEncoding());
+  Check("-a", a, b, BitsOf(-ha), (-sa).ToEncoding());
+  CheckBool("a == b", a, b, ha == hb, sa == sb);
+  CheckBool("a != b", a, b, ha != hb, sa != sb);
+  CheckBool("a < b", a, b, ha < hb, sa < sb);
+  CheckBool("a <= b", a, b, ha <= hb, sa <= sb);
+  CheckBool("a > b", a, b, ha > hb, sa > sb);
+  CheckBool("a >= b", a, b, ha >= hb, sa >= sb);
+
+  // Conversions: to double (a store), from double, to and from 64-bit integers.
+  const double da = static_cast<double>(ha);
+  const double ds = static_cast<double>(sa);
+  if (std::memcmp(&da, &ds, sizeof da) != 0) {
+    Check("(double)a", a, a, BitsOf(da), BitsOf(ds));
+  }
+  double d = 0;
+  std::memcpy(&d, &integerBits, sizeof d);
+  Check("from double", a, b, BitsOf(static_cast<long double>(d)), SoftExtended(d).ToEncoding());
+  const auto n = static_cast<std::int64_t>(integerBits);
+  Check("from int64", a, b, BitsOf(static_cast<long double>(n)), SoftExtended(n).ToEncoding());
+  Check("from int", a, b, BitsOf(static_cast<long double>(static_cast<int>(n))),
+        SoftExtended(static_cast<int>(n)).ToEncoding());
+  if (ha > -0x1p63L - 1 && ha < 0x1p63L) {  // where the conversion is defined
+    const auto expected = static_cast<std::int64_t>(ha);
+    const auto actual = static_cast<std::int64_t>(sa);
+    if (expected != actual) {
+      FuzzFail("(int64_t)a",
+               Hex(a) + ": x87 " + std::to_string(expected) + ", soft " + std::to_string(actual));
+    }
+  }
+
+  // The rounding steps: truncation, the magnitude, the parity of a whole number.
+  Check("trunc(a)", a, a, BitsOf(std::trunc(ha)), sa.Trunc().ToEncoding());
+  Check("fabs(a)", a, a, BitsOf(std::fabs(ha)), sa.Abs().ToEncoding());
+  CheckBool("isnan(a)", a, a, std::isnan(ha), sa.IsNan());
+  CheckBool("isinf(a)", a, a, std::isinf(ha), sa.IsInf());
+  CheckBool("isfinite(a)", a, a, std::isfinite(ha), sa.IsFinite());
+  CheckBool("signbit(a)", a, a, std::signbit(ha), sa.SignBit());
+  if (std::isfinite(ha)) {
+    const long double whole = std::trunc(ha);
+    CheckBool("whole a is even", a, a, std::fmod(whole, 2.0L) == 0,
+              SoftExtended::FromEncoding(BitsOf(whole)).IsEvenWhole());
+  }
+  return 0;
+}
