@@ -1,32 +1,31 @@
 #include "model/FlightFormulas.h"
 
-#include <cmath>
-
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 #include "platform/Rounding.h"
 
 Extended FlightRange(double Speed, double Angle) {
   const Extended v = Speed;
   const Extended a = Angle;
-  return (std::sin(2 * a) * (v * v)) / G;
+  return (SinExt(2 * a) * (v * v)) / G;
 }
 
 Extended FlightHeight(double Speed, double Angle) {
   const Extended v = Speed;
-  const Extended s = std::sin(Extended(Angle));
+  const Extended s = SinExt(Extended(Angle));
   return (s * (s * (v * v))) / (2 * G);
 }
 
 Extended FlightTime(double Speed, double Angle) {
   const Extended v = Speed;
-  return (std::sin(Extended(Angle)) * (2 * v)) / G;
+  return (SinExt(Extended(Angle)) * (2 * v)) / G;
 }
 
 FlightPoint FlightPosition(double Speed, double Angle, double Time) {
   const Extended v = Speed;
   const Extended a = Angle;
   const Extended t = Time;
-  return {(std::cos(a) * v) * t, ((std::sin(a) * v) * t) - ((G * t) * t) / 2};
+  return {(CosExt(a) * v) * t, ((SinExt(a) * v) * t) - ((G * t) * t) / 2};
 }
 
 Extended DegreesToRadians(Extended Degrees) {

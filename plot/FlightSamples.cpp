@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 
 FlightSampler::FlightSampler(double Speed, double Angle, double ScaleX, double ScaleY)
@@ -22,8 +23,8 @@ bool FlightSampler::Next(FlightSample& sample) {
 }
 
 TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY)
-    : alongPerSecond_(std::cos(Extended(Angle)) * Extended(Speed)),
-      upPerSecond_(std::sin(Extended(Angle)) * Extended(Speed)),
+    : alongPerSecond_(CosExt(Extended(Angle)) * Extended(Speed)),
+      upPerSecond_(SinExt(Extended(Angle)) * Extended(Speed)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
       flightTime_(StoreDouble(FlightTime(Speed, Angle))),
