@@ -47,7 +47,7 @@ void CheckBoth(Extended x, int& wrong) {
 
 struct HardCase {
   const char* name;
-  double x;
+  Extended x;
 };
 
 void PrintTo(const HardCase& row, std::ostream* os) {
@@ -65,13 +65,16 @@ TEST_P(HardCases, SineAndCosineAreTheNearestExtended) {
   EXPECT_EQ(wrong, 0);
 }
 
-// Doubles whose sine or cosine lies nearest a midpoint between neighbouring Extended values,
+// Arguments whose sine or cosine lies nearest a midpoint between neighbouring Extended values,
 // where a result that is not correctly rounded shows first. The distance to the midpoint, in
 // units of the result's last place, is given as a power of two. They were found with MPFR at
 // 320 bits: (a) among 2.85 · 10^8 random doubles in (0, π), (b) among the doubles next to
 // 2^−32 · √(2j + 1) for j < 2,000,000, whose cosine 1 − x²/2 + … lies next to the midpoint
 // 1 − (j + 1/2) · 2^−64, and (c) among the doubles next to ∛(6 (j + 1/2) u), whose sine
-// x − x³/6 + … lies next to the midpoint x − (j + 1/2) u, u the last place of x.
+// x − x³/6 + … lies next to the midpoint x − (j + 1/2) u, u the last place of x, and (d) the
+// same for Extended arguments rounded from 2^−32 · √(2j + 1) (j < 10^6) and ∛(6 (j + 1/2) u)
+// (binades 2^−32 … 2^−24, j < 300,000), and their neighbours. Those nearer than about 2^−59 are
+// decided only with a wider fixed point than the first, of 128 fraction bits.
 const HardCase kHardCases[] = {
     // (a) random doubles, the nearest three of each function: 2^−28.4 … 2^−26.1.
     {"RandomSineNearest", 0x1.6b1841f4dbea9p+1},
@@ -91,6 +94,11 @@ const HardCase kHardCases[] = {
     {"SineNearTwoToMinus32", 0x1.d12ed0af1a27fp-32},  // 2^−56.7
     {"SineNearTwoToMinus27", 0x1.a2627d5ec8e28p-27},  // 2^−55.0
     {"SineNearTwoToMinus25", 0x1.7de426e2c921ap-25},  // 2^−54.5
+    // (d) Extended arguments.
+    {"ExtendedSineNearTwoToMinus32", 0xe.89768578d13f79fp-35L},  // 2^−66.4
+    {"ExtendedCosineNearRoot21", 0x9.2a475c8a8f4299ap-33L},      // 2^−65.6
+    {"ExtendedSineNearTwoToMinus31", 0x9.285ff0d8417a7cep-34L},  // 2^−65.1
+    {"ExtendedCosineNearRoot5", 0x8.f1bbcdcbfa53e0bp-34L},       // 2^−64.3
 };
 
 INSTANTIATE_TEST_SUITE_P(ExtendedMath, HardCases, testing::ValuesIn(kHardCases),
