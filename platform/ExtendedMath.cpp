@@ -330,7 +330,7 @@ std::optional<Reduced<F>> ReduceLarge(Limb m, int e) {
   constexpr int needed = 64 * F + 66;  // bits of the reduced argument that must be right
   int window = F + 2;
   while (window <= MaxWindow) {
-    std::array<Limb, MaxWindow + 1> product{};
+    std::array<Limb, MaxWindow + 1> product;  // entries 0 … window are set below
     Limb carry = 0;
     for (int k = 0; k < window; ++k) {
       const Wide t = Wide{m} * TwoOverPiBits(first + 64 * (window - 1 - k)) + carry;
@@ -350,7 +350,7 @@ std::optional<Reduced<F>> ReduceLarge(Limb m, int e) {
                    3;
     red.Below = above;
     // g = f · 2^d, or (1 − f) · 2^d: the d fraction bits, negated modulo 2^d when above.
-    std::array<Limb, MaxWindow + 1> g{};
+    std::array<Limb, MaxWindow + 1> g;  // entries 0 … limbs − 1 are set below
     const int limbs = (d + 63) / 64;
     const Limb topMask = d % 64 != 0 ? (Limb{1} << (d % 64)) - 1 : ~Limb{0};
     for (int i = 0; i < limbs; ++i) {
@@ -459,30 +459,103 @@ Fixed<F> Series(const Fixed<F>& z, bool sine) {
   return u;
 }
 
-// sin x, or cos x as sin(x + π/2), for |x| = m · 2^e at F fraction limbs: nothing when Ziv's
-// test leaves the rounding open, unless `force` asks to round all the same.
+// Which of ±sin ρ and ±cos ρ is sin x (or cos x, as sin(x + π/2)): sin(q · π/2 ± ρ) is ±sin ρ
+// for even q and cos ρ for odd q, negated in the lower half-turn.
+struct Orientation {
+  bool Sine;
+  bool Negative;
+};
+
+template <int F>
+Orientation Orient(const Reduced<F>& red, bool cosine, bool negativeX) {
+  const int quadrant = (red.Quadrant + (cosine ? 1 : 0)) & 3;
+  const bool sine = quadrant % 2 == 0;
+  return {sine, ((quadrant >= 2) != (sine && red.Below)) != (!cosine && negativeX)};
+}
+
+template <int F>
+std::optional<Reduced<F>> Reduce(Limb m, int e) {
+  if (e <= -65) {
+    return ReduceSmall<F>(m, e);
+  }
+  return ReduceLarge<F>(m, e);
+}
+
+// sin x, or cos x, for |x| = m · 2^e at F fraction limbs: nothing when Ziv's test leaves the
+// rounding open, unless `force` asks to round all the same.
 template <int F>
 std::optional<ExtendedParts> SineAt(Limb m, int e, bool negativeX, bool cosine, bool force) {
-  const std::optional<Reduced<F>> red = e <= -65 ? ReduceSmall<F>(m, e) : ReduceLarge<F>(m, e);
+  const std::optional<Reduced<F>> red = Reduce<F>(m, e);
   if (!red) {
     return std::nullopt;
   }
-  // sin(q · π/2 ± ρ) is ±sin ρ for even q and cos ρ for odd q, negated in the lower half-turn.
-  const int quadrant = (red->Quadrant + (cosine ? 1 : 0)) & 3;
-  const bool sine = quadrant % 2 == 0;
-  const bool negative = ((quadrant >= 2) != (sine && red->Below)) != (!cosine && negativeX);
-
+  const Orientation o = Orient(*red, cosine, negativeX);
   // z = R² · 2^(2·Exponent): within 2 · 4 + 1 units before the shift (Exponent ≤ 0), 10 after.
   const Fixed<F> z = ShiftRight(Mul(red->R, red->R), -2 * red->Exponent);
   // Within 10.6 + 0.6 · 10 + 1 < 18 units.
-  const Fixed<F> series = Series(z, sine);
+  const Fixed<F> series = Series(z, o.Sine);
   const Limb error = force ? 0 : ErrorBound;
-  if (sine) {
+  if (o.Sine) {
     // sin ρ = R · (sin ρ / ρ) · 2^Exponent, within 4 + 18 + 1 units.
     const Fixed<F> value = Mul(red->R, series);
-    return RoundParts(value.limb.data(), F + 1, red->Exponent - 64 * F, error, negative);
+    return RoundParts(value.limb.data(), F + 1, red->Exponent - 64 * F, error, o.Negative);
   }
-  return RoundParts(series.limb.data(), F + 1, -64 * F, error, negative);
+  return RoundParts(series.limb.data(), F + 1, -64 * F, error, o.Negative);
+}
+
+// ---- The first attempt: fractions of 128 bits and a shorter series ----
+
+// ⌊a · b / 2^128⌋ for fractions a, b of 128 bits, exact.
+Wide MulHigh(Wide a, Wide b) {
+  const Limb a1 = static_cast<Limb>(a >> 64);
+  const Limb a0 = static_cast<Limb>(a);
+  const Limb b1 = static_cast<Limb>(b >> 64);
+  const Limb b0 = static_cast<Limb>(b);
+  const Wide cross1 = Wide{a1} * b0;
+  const Wide cross0 = Wide{a0} * b1;
+  const Wide middle =
+      ((Wide{a0} * b0) >> 64) + static_cast<Limb>(cross1) + static_cast<Limb>(cross0);
+  return Wide{a1} * b1 + (cross1 >> 64) + (cross0 >> 64) + (middle >> 64);
+}
+
+// Terms of the first attempt: with z ≤ 0.62 the first left out, z^14/28! or less, lies below
+// 2^−107, that is 2^21 units of 2^−128.
+constexpr int FastTerms = 13;
+// Its error bound [2^−128]: the terms left out, plus the few tens of units of the steps as
+// above. A rounding boundary as close as that comes about once in 2^41 arguments.
+constexpr Limb FastErrorBound = Limb{1} << 22;
+
+Wide FastCoefficient(bool sine, int k) {
+  const auto& full = sine ? Coefficients.Sine[k] : Coefficients.Cosine[k];
+  return (Wide{full[MaxLimbs - 2]} << 64) | full[MaxLimbs - 3];
+}
+
+// The same as SineAt<2>, with fractions below 1 held in one 128-bit integer each, which keeps
+// every product to four multiplications, and 13 terms instead of 17. The constant terms
+// c_0 = 1 are never multiplied: sin ρ = R − R · (z · u) and cos ρ = 1 − z · u.
+std::optional<ExtendedParts> SineFast(Limb m, int e, bool negativeX, bool cosine) {
+  const std::optional<Reduced<2>> red = Reduce<2>(m, e);
+  if (!red) {
+    return std::nullopt;
+  }
+  const Orientation o = Orient(*red, cosine, negativeX);
+  const Wide r = (Wide{red->R.limb[1]} << 64) | red->R.limb[0];
+  const int shift = -2 * red->Exponent;
+  const Wide z = shift >= 128 ? 0 : MulHigh(r, r) >> shift;
+  Wide u = FastCoefficient(o.Sine, FastTerms);
+  for (int k = FastTerms - 1; k >= 1; --k) {
+    u = FastCoefficient(o.Sine, k) - MulHigh(z, u);
+  }
+  const Wide p = MulHigh(z, u);
+  if (o.Sine) {
+    const Wide value = r - MulHigh(r, p);
+    const Limb limbs[] = {static_cast<Limb>(value), static_cast<Limb>(value >> 64)};
+    return RoundParts(limbs, 2, red->Exponent - 128, FastErrorBound, o.Negative);
+  }
+  // 1 − p, with 1 itself when p is 0 (ρ below 2^−64).
+  const Wide value = -p;
+  const Limb limbs[] = {static_cast<Limb>(value), static_cast<Limb>(value >> 64), p == 0 ? 1u : 0u};
+  return RoundParts(limbs, 3, -128, FastErrorBound, o.Negative);
 }
 
 Extended Nan() {
@@ -503,9 +576,13 @@ Extended SineOfQuadrant(Extended x, bool cosine) {
   const Limb m = parts.Significand << shift;
   const int e = std::max(static_cast<int>(parts.Exponent), 1) - ExtendedBias - 63 - shift;
 
-  // The first width decides all but about one argument in 2^50; the wider ones are there for
-  // the rare arguments whose exact value lies within 2^−120 ulp or so of a rounding boundary.
-  std::optional<ExtendedParts> result = SineAt<2>(m, e, parts.Negative, cosine, false);
+  // The first attempt decides all but about one argument in 2^41, the next width all but about
+  // one in 2^57; the wider ones are there for the rare arguments whose exact value lies within
+  // 2^−120 ulp or so of a rounding boundary.
+  std::optional<ExtendedParts> result = SineFast(m, e, parts.Negative, cosine);
+  if (!result) {
+    result = SineAt<2>(m, e, parts.Negative, cosine, false);
+  }
   if (!result) {
     result = SineAt<3>(m, e, parts.Negative, cosine, false);
   }
