@@ -13,10 +13,11 @@
 // formed with as many bits of 2/π as the exponent asks for (so every finite x is reduced as
 // exactly as a tiny one), which gives the quadrant q and the reduced argument r, |r| ≤ π/4, with
 // x = q · π/2 + r. Arguments below 1/2 are their own reduced argument. sin r and cos r are then
-// summed as Taylor series in fixed point with 64-bit limbs, with a bound on the error of every
-// step, and rounded to the 64-bit significand only when that bound shows which way the exact
-// value rounds (Ziv's test); otherwise it all runs again with more limbs. Nothing here uses
-// floating-point arithmetic.
+// summed as Taylor series in fixed point, with a bound on the error of every step, and rounded to
+// the 64-bit significand only when that bound shows which way the exact value rounds (Ziv's
+// test); otherwise it all runs again with more bits. The first attempt uses 128-bit fractions and
+// 13 terms, the later ones 2, 3, 5, 9 and 17 fraction limbs of 64 bits and as many terms as each
+// needs. Nothing here uses floating-point arithmetic.
 
 namespace {
 
@@ -290,14 +291,13 @@ Fixed<F> HalfPi() {
 // ---- Reduction ----
 
 // x = Quadrant · π/2 ± ρ modulo 2π, with ρ = R · 2^Exponent ≥ 0 below π/4 (or a hair above),
-// 1/2 ≤ R < 1 within Error units of R's last place.
+// 1/2 ≤ R < 1: exact for an argument below 1/2, within 4 units of R's last place otherwise.
 template <int F>
 struct Reduced {
   Fixed<F> R;
   int Exponent = 0;
   int Quadrant = 0;
   bool Below = false;  // x = Quadrant · π/2 − ρ
-  Limb Error = 0;
 };
 
 // Bits j … j + 63 of 2/π, the bit of weight 2^−j first (j ≥ 1); zeros past the table.
@@ -319,7 +319,7 @@ Reduced<F> ReduceSmall(Limb m, int e) {
   return red;
 }
 
-// x = m · 2^e ≥ 1/2, m ≥ 2^63. The bits of 2/π of weight 2^(e−2) and above add multiples of 4
+// x = m · 2^e ≥ 1/2, m ≥ 2^63. The bits of 2/π of weight 2^(2−e) and above add multiples of 4
 // to x · 2/π, so only bits J = max(1, e − 1) onwards count; a window of N limbs of them gives
 // the product m · window = x · 2/π · 2^D exactly up to the bits left out, which add less than
 // m < 2^64 units of 2^−D. Empty when even the largest window leaves too few bits, which no
@@ -379,7 +379,6 @@ std::optional<Reduced<F>> ReduceLarge(Limb m, int e) {
     const bool twoOrMore = rho.limb[F] != 0;
     red.R = twoOrMore ? ShiftRight(rho, 1) : rho;
     red.Exponent = length - d + (twoOrMore ? 1 : 0);
-    red.Error = 4;
     return red;
   }
   return std::nullopt;
