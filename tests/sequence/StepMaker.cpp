@@ -341,7 +341,7 @@ class StepMaker {
     if (!entry.Value) {
       return false;
     }
-    const long double v = *entry.Value;
+    const Extended v = *entry.Value;
     return speed ? (v >= 0.1L && v <= 15) : (v >= 1 && v <= 89);
   }
 

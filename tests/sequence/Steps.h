@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Extended.h"
+
 // A text for an input field and its meaning: the value in extended precision, or none when the
 // text is not a number in the number-text form (or lies beyond the extended range).
 struct Entry {
   QString Text;
-  std::optional<long double> Value;
+  std::optional<Extended> Value;
 };
 
 enum class Action {
@@ -51,4 +53,4 @@ struct Sequence {
 // The value of a text in plain form ("." as separator, no surrounding spaces) that follows the
 // number grammar: read by the C library, independently of the program's reader. A mantissa of
 // the separator alone reads as 0. None for a value beyond the extended range.
-std::optional<long double> PlainValue(const std::string& plain);
+std::optional<Extended> PlainValue(const std::string& plain);
