@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/Extended.h"
 #include "platform/TickCounter.h"
 #include "plot/PenStamp.h"
 
@@ -26,6 +27,17 @@ constexpr std::int64_t CoordinateLimit = std::int64_t{1} << 61;
 
 std::int64_t HeldCoordinate(std::int64_t c) {
   return std::clamp(c, -CoordinateLimit, CoordinateLimit);
+}
+
+// The wide lines and the pen's dot are computed in Extended, so that they cover the same pixels
+// on every target. ⌈v⌉ and ⌊v⌋ through Trunc, which either Extended type has.
+Extended Ceil(Extended v) {
+  const Extended t = Trunc(v);
+  return t < v ? t + 1 : t;
+}
+Extended Floor(Extended v) {
+  const Extended t = Trunc(v);
+  return t > v ? t - 1 : t;
 }
 
 constexpr int LineHeight = 13;  // [px] one line of text
@@ -97,7 +109,7 @@ struct PlotImage::State {
     if (stampWidth == penWidth) {
       return stamp;
     }
-    using L = long double;
+    using L = Extended;
     stamp = PenStamp{};
     stampWidth = penWidth;
     if (penWidth <= 1) {
@@ -208,7 +220,7 @@ struct PlotImage::State {
     CoverWithinRadius(segment, pen, ReachableBox(segment, pen));
   }
 
-  using L = long double;
+  using L = Extended;
   struct WidePen {
     L radius;  // [px] half the width
     L centre;  // [px] where a pixel's centre lies within the pixel: 0.5 for an even width
@@ -272,10 +284,9 @@ struct PlotImage::State {
     const L r = pen.radius, c = pen.centre;
     const L left = std::min(segment.ax, segment.bx), right = std::max(segment.ax, segment.bx);
     const L top = std::min(segment.ay, segment.by), bottom = std::max(segment.ay, segment.by);
-    return {clampTo(std::ceil(left - r - c - Slack), Width),
-            clampTo(std::floor(right + r - c + Slack), Width),
-            clampTo(std::ceil(top - r - c - Slack), Height),
-            clampTo(std::floor(bottom + r - c + Slack), Height)};
+    return {
+        clampTo(Ceil(left - r - c - Slack), Width), clampTo(Floor(right + r - c + Slack), Width),
+        clampTo(Ceil(top - r - c - Slack), Height), clampTo(Floor(bottom + r - c + Slack), Height)};
   }
 
   // Sets every pixel of the box whose centre lies within the radius of the segment.
