@@ -1,10 +1,8 @@
 #include "app/ProgramIdentity.h"
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPixmap>
+#include <QSize>
 #include <QString>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -13,18 +11,9 @@ const QString DesktopId = QStringLiteral("org.thrownbody.Project1");
 }  // namespace
 
 QIcon ProgramIcon() {
-  QSvgRenderer drawing(QStringLiteral(":/icons/org.thrownbody.Project1.svg"));
   QIcon icon;
-  if (!drawing.isValid()) {
-    return icon;
-  }
-  for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {  // [px]
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    drawing.render(&painter);
-    painter.end();
-    icon.addPixmap(pixmap);
+  for (const int side : {16, 32, 48, 64, 128, 256}) {  // [px]
+    icon.addFile(QStringLiteral(":/icons/%1.png").arg(side), QSize(side, side));
   }
   return icon;
 }

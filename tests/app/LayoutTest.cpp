@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <map>
 #include <string>
 
 #include "WindowFixture.h"
@@ -22,6 +23,8 @@
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
 #include "model/FlightHistory.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 
@@ -186,6 +189,27 @@ TEST_F(WindowTest, InitialStateOfFlagsFieldsAndChoices) {
   EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(form->Memo1->toPlainText(), HelpText());
+}
+
+// Every colour the list offers, as its item text reaches Calculate, gives its own pen: a name
+// the pens did not know would silently keep the pen of the flight before.
+TEST_F(WindowTest, EveryOfferedColourGivesItsPen) {
+  const std::map<QString, Rgb> pens{{"Бирюзовый", {0, 255, 255}}, {"Зелено-голубой", {0, 128, 128}},
+                                    {"Зеленый", {0, 128, 0}},     {"Каштановый", {128, 0, 0}},
+                                    {"Красный", {255, 0, 0}},     {"Оливковый", {128, 128, 0}},
+                                    {"Салатовый", {0, 255, 0}},   {"Синий", {0, 0, 255}},
+                                    {"Темно-синий", {0, 0, 128}}, {"Фиолетовый", {128, 0, 128}},
+                                    {"Черный", {0, 0, 0}}};
+  constexpr Rgb Planted{1, 2, 3};  // no colour of the table
+  ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(pens.size()));
+  for (int i = 0; i < form->ComboBox1->count(); ++i) {
+    const QString name = form->ComboBox1->itemText(i);
+    ASSERT_TRUE(pens.count(name)) << name.toStdString();
+    PlotImage image;
+    image.SetPenColor(Planted);
+    SelectPenColor(image, name.toStdString());
+    EXPECT_EQ(image.PenColor(), pens.at(name)) << name.toStdString();
+  }
 }
 
 TEST_F(WindowTest, FocusStartsOnTheSpeedFieldAndFollowsTheTabOrder) {

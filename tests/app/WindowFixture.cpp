@@ -13,9 +13,7 @@
 #include "plot/PlotImage.h"
 
 void WindowTest::SetUp() {
-  History = FlightHistory{};
-  ExtraMarkupOn = false;
-  HelpHidden = true;
+  ResetProgramState();
   DecimalSeparator = u'.';
   SetMessagePresenter(&boxes);
   form = std::make_unique<TForm1>();

@@ -547,9 +547,7 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
 }  // namespace
 
 RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
-  History = FlightHistory{};
-  ExtraMarkupOn = false;
-  HelpHidden = true;
+  ResetProgramState();
   BoxRecorder boxes;
   const PresenterScope presenter(&boxes);
   FastTicks ticks;
