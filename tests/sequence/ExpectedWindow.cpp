@@ -95,7 +95,16 @@ Outcome ExpectedWindow::Apply(const Step& step) {
       Press(1, outcome);
       Ticked = false;
       break;
+    case Action::AccessiblePress:
+      // A screen reader presses the button itself, also under the help memo; only a disabled
+      // button refuses.
+      if (Enabled[static_cast<std::size_t>(step.Button - 1)]) {
+        Run(step.Button, outcome);
+      }
+      break;
   }
+  // Presses in the middle of the step's command and Esc during its trace change nothing: one
+  // command runs at a time, and a finished trace ends as one that ran its time.
   return outcome;
 }
 
@@ -103,6 +112,10 @@ void ExpectedWindow::Press(int button, Outcome& outcome) {
   if (!Reaches(button)) {
     return;  // a disabled button ignores the click; the memo takes a click on a covered one
   }
+  Run(button, outcome);
+}
+
+void ExpectedWindow::Run(int button, Outcome& outcome) {
   switch (button) {
     case 1:
       Calculate(outcome);

@@ -53,7 +53,24 @@ std::string Typed(const Step& step) {
 
 }  // namespace
 
-std::string Describe(const Step& step) {
+namespace {
+
+std::string Interruptions(const Step& step) {
+  std::string told;
+  if (!step.Meanwhile.empty()) {
+    told += " (meanwhile pressed through accessibility:";
+    for (const int b : step.Meanwhile) {
+      told += " Button" + std::to_string(b);
+    }
+    told += ")";
+  }
+  if (step.Esc) {
+    told += " (Esc during the trace)";
+  }
+  return told;
+}
+
+std::string WhatIsDone(const Step& step) {
   const std::string button = "Button" + std::to_string(step.Button);
   switch (step.Kind) {
     case Action::TypeSpeed:
@@ -69,8 +86,16 @@ std::string Describe(const Step& step) {
     case Action::AnimatedFlight:
       return "tick CheckBox1, type Edit1 " + Quoted(step.Speed.Text) + " and Edit2 " +
              Quoted(step.Angle.Text) + ", click Button1, untick CheckBox1";
+    case Action::AccessiblePress:
+      return "press " + button + " through accessibility";
   }
   return "?";
+}
+
+}  // namespace
+
+std::string Describe(const Step& step) {
+  return WhatIsDone(step) + Interruptions(step);
 }
 
 namespace {
