@@ -1,15 +1,16 @@
-// How long a full redraw of the plot takes, as the browsing commands do it (clear, axes, scale
-// labels, grid, every stored flight at the selected flight's scale), for histories from one
-// flight to the full worst case, against the floor: the sampling arithmetic of the worst case
-// alone, with no drawing. After the usual table it prints a summary with the time per redraw and
-// the worst case's ratio to the floor as its last line.
+// How long a full redraw of the plot takes through the one redraw routine (clear, axes, scale
+// labels, grid, every stored flight at the selected flight's scale, as the maximum commands do
+// it), for histories from one flight to the full worst case, on one core (the one-thread
+// setting, pinned to one processor) and on all cores, against the floor: the sampling
+// arithmetic of the worst case alone, with no drawing. Wall-clock times, since the work of
+// several threads is what counts. After the usual table it prints a summary whose last three
+// lines are the floor and the worst case's two ratios to it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,91 +18,85 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
+#include "OneCore.h"
 #include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
+#include "platform/Extended.h"
 #include "platform/FloatError.h"
-#include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
+#include "plot/FlightTracing.h"
 #include "plot/PlotImage.h"
+#include "plot/Redraw.h"
 
 namespace {
-
-struct StoredFlight {
-  double Speed;           // [m/s]
-  double Angle;           // [rad]
-  double ScaleX, ScaleY;  // [px/m] its own scale factors
-  const char* Color;
-};
-
-struct History {
-  std::vector<StoredFlight> Flights;
-  int Selected = 0;  // whose scale factors every flight is drawn at
-};
 
 const char* const Colors[] = {"Красный",   "Синий",     "Зеленый",       "Фиолетовый",
                               "Оливковый", "Бирюзовый", "Каштановый",    "Темно-синий",
                               "Салатовый", "Черный",    "Зелено-голубой"};
 
-// A flight as Calculate stores it from a speed [m/s] and an angle [°].
-StoredFlight Store(double speed, double degrees, int index) {
-  const double angle = StoreDouble(DegreesToRadians(degrees));
-  return {speed, angle, ScaleFactor(RangePixels, StoreDouble(FlightRange(speed, angle))),
-          ScaleFactor(HeightPixels, StoreDouble(FlightHeight(speed, angle))), Colors[index % 11]};
-}
-
-// The index of the flight with the greatest range: the maximum-range command's selection.
-int GreatestRange(const std::vector<StoredFlight>& flights) {
-  int best = 0;
-  for (int i = 1; i < static_cast<int>(flights.size()); ++i) {
-    if (FlightRange(flights[i].Speed, flights[i].Angle) >
-        FlightRange(flights[best].Speed, flights[best].Angle)) {
-      best = i;
-    }
-  }
-  return best;
+// Stores a flight from a speed [m/s] and an angle [°] as Calculate does.
+void Store(FlightHistory& h, double speed, double degrees) {
+  h.FlightColors[h.FlightCount] = Colors[h.FlightCount % 11];
+  StoreFlightInput(h, speed, degrees);
+  StoreFlightRange(h);
+  StoreFlightHeight(h);
+  CommitFlight(h);
 }
 
 // `count` flights spread over 5 … 60 m/s and 15° … 75°, as a class tries them out, selected by
-// the greatest range so that every flight's columns lie on the surface.
-History Typical(int count) {
-  History h;
+// the greatest range (the maximum-range command) so that every flight's columns lie on the
+// surface.
+FlightHistory Typical(int count) {
+  FlightHistory h;
   for (int i = 0; i < count; ++i) {
-    const double speed = 5 + 55 * std::fmod(i * 0.618034, 1.0);
-    const double degrees = 15 + 60 * std::fmod(i * 0.381966 + 0.5, 1.0);
-    h.Flights.push_back(Store(speed, degrees, i));
+    Store(h, 5 + 55 * std::fmod(i * 0.618034, 1.0), 15 + 60 * std::fmod(i * 0.381966 + 0.5, 1.0));
   }
-  h.Selected = GreatestRange(h.Flights);
+  h.CurrentFlight = SelectByMaximum(h, FlightRange);
   return h;
 }
 
-// 101 flights of 7899 m/s at 89.9°, about 161,000 samples each, at their own scale.
-History WorstCase() {
-  History h;
-  for (int i = 0; i < 101; ++i) {
-    h.Flights.push_back(Store(7899, 89.9, i));
+// `count` flights of `speed` [m/s] at 89.9°, each at its own scale: 101 of 7899 m/s, about
+// 161,000 samples each, are the worst case.
+FlightHistory Steep(int count, double speed) {
+  FlightHistory h;
+  for (int i = 0; i < count; ++i) {
+    Store(h, speed, 89.9);
   }
   return h;
+}
+
+// The window's start values, 10 m/s at 45°: 145 samples.
+FlightHistory OneStartFlight() {
+  FlightHistory h;
+  Store(h, 10, 45);
+  return h;
+}
+
+FlightHistory WorstCase() {
+  return Steep(MaxFlights, 7899);
 }
 
 // A tiny flight of 1e-3 m/s selected, and 100 others from 5 m/s to 7899 m/s at 10° … 89.9°:
 // almost every sample falls off the surface.
-History MixedAtATinyScale() {
-  History h;
-  h.Flights.push_back(Store(1e-3, 45, 0));
-  for (int i = 1; i < 101; ++i) {
-    const double speed = 5 * std::pow(7899.0 / 5, std::fmod(i * 0.618034, 1.0));
-    const double degrees = 10 + 79.9 * std::fmod(i * 0.381966, 1.0);
-    h.Flights.push_back(Store(speed, degrees, i));
+FlightHistory MixedAtATinyScale() {
+  FlightHistory h;
+  Store(h, 1e-3, 45);
+  for (int i = 1; i < MaxFlights; ++i) {
+    Store(h, 5 * std::pow(7899.0 / 5, std::fmod(i * 0.618034, 1.0)),
+          10 + 79.9 * std::fmod(i * 0.381966, 1.0));
   }
+  h.CurrentFlight = 0;
   return h;
 }
 
 // The number of samples one redraw of the history traces.
-std::int64_t SampleCount(const History& h) {
+std::int64_t SampleCount(const FlightHistory& h) {
   std::int64_t count = 0;
-  const StoredFlight& s = h.Flights[h.Selected];
-  for (const StoredFlight& f : h.Flights) {
-    TracedFlight flight(f.Speed, f.Angle, s.ScaleX, s.ScaleY);
+  const FlightRow& s = h.FlightTable[h.CurrentFlight];
+  for (int i = 0; i < h.FlightCount; ++i) {
+    TracedFlight flight(h.FlightTable[i].Speed, h.FlightTable[i].Angle, s.ScaleX, s.ScaleY);
     FlightSample sample{};
     while (flight.Next(sample)) {
       ++count;
@@ -110,78 +105,123 @@ std::int64_t SampleCount(const History& h) {
   return count;
 }
 
-// A full redraw as Previous and the maximum commands do it, with the grid on.
-void Redraw(PlotImage& image, const History& h) {
-  const StoredFlight& s = h.Flights[h.Selected];
-  image.Clear();
-  DrawAxes(image);
-  DrawScaleLabels(image, s.ScaleX, s.ScaleY);
-  DrawExtraMarkup(image);
-  for (const StoredFlight& f : h.Flights) {
-    SelectPenColor(image, f.Color);
-    DrawFlight(image, 0, f.Speed, f.Angle, s.ScaleX, s.ScaleY);
-  }
-}
-
 void SetSampleCounters(benchmark::State& state, std::int64_t samples) {
   state.counters["samples"] = static_cast<double>(samples);
   state.SetItemsProcessed(samples * static_cast<std::int64_t>(state.iterations()));
 }
 
-void RedrawCase(benchmark::State& state, const History& h) {
+enum class Cores { One, All };
+
+// A full redraw as the maximum commands do it, with the grid on, on one core or on all.
+void RedrawCase(benchmark::State& state, const FlightHistory& h, Cores cores) {
   const std::int64_t samples = SampleCount(h);
+  PlotLayers layers;
+  layers.Order = LayerOrder::LabelsGridFlights;
+  layers.Flights = h.FlightCount;
+  layers.ScaleRow = h.CurrentFlight;
+  layers.GridOn = true;
+  layers.Threads = cores == Cores::One ? 1 : 0;
   PlotImage image;
-  for (auto _ : state) {
-    Redraw(image, h);
-    benchmark::DoNotOptimize(image.Surface().constBits());
-    benchmark::ClobberMemory();
+  const auto run = [&] {
+    for (auto _ : state) {
+      RedrawPlot(image, h, layers);
+      benchmark::DoNotOptimize(image.Surface().constBits());
+      benchmark::ClobberMemory();
+    }
+  };
+  if (cores == Cores::One) {
+    const PinnedToOneCore pin;
+    if (!pin.Pinned()) {
+      state.SkipWithError("could not pin the thread to one processor");
+    }
+    run();
+  } else {
+    run();
   }
   SetSampleCounters(state, samples);
 }
 
-void Case1OneStartFlight(benchmark::State& state) {
-  History h;
-  h.Flights.push_back(Store(10, 45, 0));
-  RedrawCase(state, h);
-}
+#define REDRAW_CASE(Name, history)                                        \
+  void Name##OneCore(benchmark::State& state) {                           \
+    static const FlightHistory h = history;                               \
+    RedrawCase(state, h, Cores::One);                                     \
+  }                                                                       \
+  void Name##AllCores(benchmark::State& state) {                          \
+    static const FlightHistory h = history;                               \
+    RedrawCase(state, h, Cores::All);                                     \
+  }                                                                       \
+  BENCHMARK(Name##OneCore)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK(Name##AllCores)->Unit(benchmark::kMillisecond)->UseRealTime()
 
-void Case2TenTypical(benchmark::State& state) {
-  RedrawCase(state, Typical(10));
-}
+REDRAW_CASE(Case1OneStartFlight, OneStartFlight());
+REDRAW_CASE(Case2TenTypical, Typical(10));
+REDRAW_CASE(Case3HundredOneTypical, Typical(MaxFlights));
+REDRAW_CASE(Case4WorstCase, WorstCase());
+REDRAW_CASE(Case5MixedAtATinyScale, MixedAtATinyScale());
 
-void Case3HundredOneTypical(benchmark::State& state) {
-  RedrawCase(state, Typical(101));
-}
-
-void Case4WorstCase(benchmark::State& state) {
-  RedrawCase(state, WorstCase());
-}
-
-void Case5MixedAtATinyScale(benchmark::State& state) {
-  RedrawCase(state, MixedAtATinyScale());
-}
-
-// The floor: the samples of case 4 computed and truncated to their pixels, nothing drawn.
+// The floor: for every sample of the worst case exactly the extended-precision x and y of the
+// flight formula, from a double time advanced by double addition, the two scalings and the
+// truncations to pixels, folded into a checksum that is kept. Per flight only the formula's
+// invariants cos α × V and sin α × V and the flight time. Nothing of the program's own sampler
+// is used, so it measures the arithmetic and not the program. On the same pinned processor as
+// the one-core redraws.
 void Case6Floor(benchmark::State& state) {
-  const History h = WorstCase();
-  const StoredFlight& s = h.Flights[h.Selected];
+  static const FlightHistory h = WorstCase();
+  const FlightRow& selected = h.FlightTable[h.CurrentFlight];
+  const double scaleX = selected.ScaleX, scaleY = selected.ScaleY;
+  const PinnedToOneCore pin;
   for (auto _ : state) {
-    for (const StoredFlight& f : h.Flights) {
-      TracedFlight flight(f.Speed, f.Angle, s.ScaleX, s.ScaleY);
-      FlightSample sample{};
-      while (flight.Next(sample)) {
-        benchmark::DoNotOptimize(sample.Column);
-        benchmark::DoNotOptimize(sample.Row);
+    long checksum = 0;
+    for (int f = 0; f < h.FlightCount; ++f) {
+      const Extended v = h.FlightTable[f].Speed;
+      const Extended a = h.FlightTable[f].Angle;
+      const Extended along = std::cos(a) * v, up = std::sin(a) * v;
+      const double flightTime = static_cast<double>((std::sin(a) * (2 * v)) / 9.8L);
+      long sum = 0;
+      for (double t = 0; t <= flightTime; t = t + 0.01) {
+        const Extended x = along * t;
+        const Extended y = up * t - ((9.8L * t) * t) / 2;
+        const long column = 10 + static_cast<long>(x * scaleX);
+        const long row = 420 - static_cast<long>(y * scaleY);
+        sum += column ^ row;
       }
+      checksum += sum;
     }
+    benchmark::DoNotOptimize(checksum);
   }
   SetSampleCounters(state, SampleCount(h));
 }
+BENCHMARK(Case6Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How the cost grows: with the number of worst-case flights, and with the flight time of 101
+// flights at 89.9° (T = 2 V sin α / g, so V = T g / (2 sin α)), on one core and on all.
+void GrowthWithFlights(benchmark::State& state) {
+  const FlightHistory h = Steep(static_cast<int>(state.range(0)), 7899);
+  RedrawCase(state, h, state.range(1) == 1 ? Cores::One : Cores::All);
+}
+BENCHMARK(GrowthWithFlights)
+    ->ArgsProduct({{1, 10, 50}, {1, 0}})
+    ->ArgNames({"flights", "one_core"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void GrowthWithFlightTime(benchmark::State& state) {
+  const double seconds = static_cast<double>(state.range(0));
+  const double speed = seconds * 9.8 / (2 * std::sin(89.9 * 3.14159265358979323846 / 180));
+  const FlightHistory h = Steep(MaxFlights, speed);
+  RedrawCase(state, h, state.range(1) == 1 ? Cores::One : Cores::All);
+}
+BENCHMARK(GrowthWithFlightTime)
+    ->ArgsProduct({{1, 10, 100, 1000}, {1, 0}})
+    ->ArgNames({"seconds", "one_core"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The plain tracing of one worst-case flight, for scale: every sample through FlightPosition
 // and a general wide line per dot, as before the fast tracing.
 void PlainTracingOfOneWorstCaseFlight(benchmark::State& state) {
-  const StoredFlight f = Store(7899, 89.9, 0);
+  const FlightHistory h = Steep(1, 7899);
+  const FlightRow& f = h.FlightTable[0];
   PlotImage image;
   for (auto _ : state) {
     image.Clear();
@@ -193,16 +233,16 @@ void PlainTracingOfOneWorstCaseFlight(benchmark::State& state) {
       image.LineTo(sample.Column, sample.Row);
     }
   }
-  History h;
-  h.Flights.push_back(f);
   SetSampleCounters(state, SampleCount(h));
 }
+BENCHMARK(PlainTracingOfOneWorstCaseFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a repaint of the animation copies: the whole 800 × 450 surface, drawn unscaled by a
 // painter onto the window's backing store, here an image of the usual backing-store format.
 void PlotRepaintToImage(benchmark::State& state) {
   PlotImage image;
-  Redraw(image, Typical(101));
+  const FlightHistory h = Typical(MaxFlights);
+  RedrawPlot(image, h, {.Flights = h.FlightCount, .ScaleRow = h.CurrentFlight, .GridOn = true});
   QImage target(PlotImage::Width, PlotImage::Height, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     QPainter painter(&target);
@@ -211,17 +251,9 @@ void PlotRepaintToImage(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
   }
 }
+BENCHMARK(PlotRepaintToImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(Case1OneStartFlight)->Unit(benchmark::kMillisecond);
-BENCHMARK(Case2TenTypical)->Unit(benchmark::kMillisecond);
-BENCHMARK(Case3HundredOneTypical)->Unit(benchmark::kMillisecond);
-BENCHMARK(Case4WorstCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(Case5MixedAtATinyScale)->Unit(benchmark::kMillisecond);
-BENCHMARK(Case6Floor)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainTracingOfOneWorstCaseFlight)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlotRepaintToImage)->Unit(benchmark::kMillisecond);
-
-// Keeps the CPU time per iteration [ms] of each benchmark's median (or its only run) for the
+// Keeps the wall time per iteration [ms] of each benchmark's median (or its only run) for the
 // summary, and prints the usual table meanwhile.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
@@ -231,9 +263,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const std::string name = run.run_name.function_name;
+      // The function and its arguments, without the time type and the repetitions.
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
-        const double ms = run.GetAdjustedCPUTime() *
+        const double ms = run.GetAdjustedRealTime() *
                           benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                           benchmark::GetTimeUnitMultiplier(run.time_unit);
         times_[name] = ms;
@@ -250,43 +284,88 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-44s %12s %12s %10s\n", "redraw (CPU time, median)", "ms/redraw", "samples",
-                "ns/sample");
+    std::printf("\n%-46s %12s %12s %12s %10s\n", "redraw (wall time, median)", "one core ms",
+                "all cores ms", "samples", "ns/sample");
     const struct {
       const char* name;
       const char* label;
-    } rows[] = {
+    } cases[] = {
         {"Case1OneStartFlight", "1 one flight, 10 m/s at 45 deg"},
         {"Case2TenTypical", "2 ten typical flights"},
         {"Case3HundredOneTypical", "3 101 typical flights"},
         {"Case4WorstCase", "4 101 flights of 7899 m/s at 89.9 deg"},
         {"Case5MixedAtATinyScale", "5 101 mixed flights at a tiny one's scale"},
-        {"Case6Floor", "6 floor: case 4's samples, no drawing"},
-        {"PlainTracingOfOneWorstCaseFlight", "  plain tracing, one worst-case flight"},
-        {"PlotRepaintToImage", "  repaint: surface onto the backing store"},
     };
-    for (const auto& row : rows) {
-      const auto time = times_.find(row.name);
-      if (time == times_.end()) {
-        continue;
-      }
-      const auto samples = samples_.find(row.name);
-      if (samples != samples_.end() && samples->second > 0) {
-        std::printf("%-44s %12.3f %12.0f %10.2f\n", row.label, time->second, samples->second,
-                    time->second * 1e6 / samples->second);
-      } else {
-        std::printf("%-44s %12.3f %12s %10s\n", row.label, time->second, "", "");
-      }
+    for (const auto& row : cases) {
+      const std::string name = row.name;
+      PrintRow(row.label, Find(name + "OneCore"), Find(name + "AllCores"),
+               Samples(name + "OneCore"));
     }
-    const auto worst = times_.find("Case4WorstCase");
-    const auto floor = times_.find("Case6Floor");
-    if (worst != times_.end() && floor != times_.end() && floor->second > 0) {
-      std::printf("worst-case redraw / floor: %.2f\n", worst->second / floor->second);
+    PrintRow("6 floor: case 4's arithmetic, no drawing", Find("Case6Floor"), -1,
+             Samples("Case6Floor"));
+    for (const char* flights : {"1", "10", "50"}) {
+      const std::string prefix = std::string("GrowthWithFlights/flights:") + flights;
+      PrintRow(("  " + std::string(flights) + " worst-case flights").c_str(),
+               Find(prefix + "/one_core:1"), Find(prefix + "/one_core:0"),
+               Samples(prefix + "/one_core:1"));
+    }
+    for (const char* seconds : {"1", "10", "100", "1000"}) {
+      const std::string prefix = std::string("GrowthWithFlightTime/seconds:") + seconds;
+      PrintRow(("  101 flights of " + std::string(seconds) + " s at 89.9 deg").c_str(),
+               Find(prefix + "/one_core:1"), Find(prefix + "/one_core:0"),
+               Samples(prefix + "/one_core:1"));
+    }
+    PrintRow("  plain tracing, one worst-case flight", Find("PlainTracingOfOneWorstCaseFlight"), -1,
+             Samples("PlainTracingOfOneWorstCaseFlight"));
+    PrintRow("  repaint: surface onto the backing store", Find("PlotRepaintToImage"), -1, -1);
+
+    const FlightHistory worst = WorstCase();
+    std::vector<TracedFlight> flights;
+    for (int i = 0; i < worst.FlightCount; ++i) {
+      flights.emplace_back(worst.FlightTable[i].Speed, worst.FlightTable[i].Angle,
+                           worst.FlightTable[0].ScaleX, worst.FlightTable[0].ScaleY);
+    }
+    const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(FlightPenWidth), {});
+    const double tableBytes =
+        static_cast<double>(traced.TableSize()) * (sizeof(double) + sizeof(Extended));
+    std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",
+                traced.TableSize(), tableBytes / 1e6, TracingSetup{}.ResolvedThreads());
+
+    const double floor = Find("Case6Floor");
+    const double one = Find("Case4WorstCaseOneCore");
+    const double all = Find("Case4WorstCaseAllCores");
+    if (floor > 0 && one > 0 && all > 0) {
+      std::printf("floor: %.1f ms per worst-case redraw\n", floor);
+      std::printf("worst-case redraw, one core / floor: %.2f\n", one / floor);
+      std::printf("worst-case redraw, all cores / floor: %.2f\n", all / floor);
     }
   }
 
  private:
-  std::map<std::string, double> times_;    // [ms] CPU time per iteration
+  double Find(const std::string& name) const {
+    const auto time = times_.find(name);
+    return time == times_.end() ? -1 : time->second;
+  }
+  double Samples(const std::string& name) const {
+    const auto samples = samples_.find(name);
+    return samples == samples_.end() ? -1 : samples->second;
+  }
+  // A number with `decimals` decimals, or nothing where there is none (below 0).
+  static std::string Number(double v, int decimals) {
+    if (v < 0) {
+      return "";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+  }
+  static void PrintRow(const char* label, double one, double all, double samples) {
+    std::printf("%-46s %12s %12s %12s %10s\n", label, Number(one, 3).c_str(),
+                Number(all, 3).c_str(), Number(samples, 0).c_str(),
+                Number(one > 0 && samples > 0 ? one * 1e6 / samples : -1, 2).c_str());
+  }
+
+  std::map<std::string, double> times_;    // [ms] wall time per iteration
   std::map<std::string, double> samples_;  // samples per redraw
   std::map<std::string, bool> medians_;    // names whose median has been seen
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "OneCore.h"
 #include "app/Controls.h"
 #include "app/body.h"
 #include "model/FlightFormulas.h"
@@ -86,15 +88,41 @@ void WindowPlotRepaint(benchmark::State& state) {
   }
 }
 
-// The maximum-height command with 101 worst-case flights stored: the whole command, redraw and
-// fields, as the user waits for it.
-void WindowBrowseWorstCase(benchmark::State& state) {
+enum class Command { Previous, Next, MaximumHeight, MaximumRange };
+enum class Cores { One, All };
+
+// A browsing command with 101 worst-case flights stored (7899 m/s at 89.9°, each at its own
+// scale): the whole command, redraw and fields, as the user waits for it, from the 51st flight
+// selected. On one core the benchmark's thread, which is the window's, is pinned to one
+// processor, so that a redraw can use no other.
+void WindowBrowseWorstCase(benchmark::State& state, Command command, Cores cores) {
   Window w;
-  for (int i = 0; i < 101; ++i) {
+  for (int i = 0; i < MaxFlights; ++i) {
     w.Store(7899, 89.9, "Красный");
   }
+  std::optional<PinnedToOneCore> pin;
+  if (cores == Cores::One) {
+    pin.emplace();
+    if (!pin->Pinned()) {
+      state.SkipWithError("could not pin the thread to one processor");
+    }
+  }
   for (auto _ : state) {
-    w.form.Button5Click(nullptr);
+    History.CurrentFlight = 50;
+    switch (command) {
+      case Command::Previous:
+        w.form.Button3Click(nullptr);
+        break;
+      case Command::Next:
+        w.form.Button4Click(nullptr);
+        break;
+      case Command::MaximumHeight:
+        w.form.Button5Click(nullptr);
+        break;
+      case Command::MaximumRange:
+        w.form.Button6Click(nullptr);
+        break;
+    }
   }
 }
 
@@ -142,7 +170,30 @@ void WindowAnimationOfTheStartFlight(benchmark::State& state) {
 }
 
 BENCHMARK(WindowPlotRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowBrowseWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, PreviousOneCore, Command::Previous, Cores::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, PreviousAllCores, Command::Previous, Cores::All)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, NextOneCore, Command::Next, Cores::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, NextAllCores, Command::Next, Cores::All)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, MaximumHeightOneCore, Command::MaximumHeight, Cores::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, MaximumHeightAllCores, Command::MaximumHeight, Cores::All)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, MaximumRangeOneCore, Command::MaximumRange, Cores::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, MaximumRangeAllCores, Command::MaximumRange, Cores::All)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(WindowAnimationOfTheStartFlight)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -10,6 +10,7 @@
 #include "model/PlotFrame.h"
 #include "platform/TickCounter.h"
 #include "plot/FlightSamples.h"
+#include "plot/FlightTracing.h"
 #include "plot/PenColors.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
@@ -109,11 +110,11 @@ void SelectPenColor(PlotImage& image, std::string_view ColorName) {
 void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
                 double ScaleY) {
   TracedFlight flight(Speed, Angle, ScaleX, ScaleY);
-  image.SetPenWidth(5);
-  FlightSample sample{};
+  image.SetPenWidth(FlightPenWidth);
   if (Animate == 1) {
     // In motion every sample waits, repaints and then gets its dot, even where the dot is off
     // the surface or repeats the one before: the pacing counts samples, not visible dots.
+    FlightSample sample{};
     while (flight.Next(sample)) {
       const AnimationPacer& pacer = image.Pacer();
       if (!WaitFiftyTicks(pacer, pacer.Ticks->GetTickCount())) {
@@ -125,31 +126,5 @@ void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Ang
     }
     return;
   }
-  // At once, the result is all that counts, so the loop leaves out what cannot change a pixel:
-  // a dot on the same pixel as the one before (same pen, nothing drawn in between), and a dot
-  // with no pixel on the surface. Once the columns can only grow and one has passed the right
-  // edge by more than the dot reaches, no later dot can show, and the flight ends there.
-  // The loop calls no function (PenStamp::At is inlined): x87 registers do not survive a call,
-  // and a call anywhere in it would send the loop's invariants through memory on every sample.
-  const PenStamp dot = image.StampOfPen();
-  const bool endPastRight = flight.ColumnsNeverDecrease();
-  const std::int64_t pastRight = dot.FirstColumnPastRight();
-  constexpr std::int64_t None = std::numeric_limits<std::int64_t>::min();  // no column is this
-  std::int64_t lastColumn = None, lastRow = None;
-  while (flight.Next(sample)) {
-    if (sample.Column == lastColumn && sample.Row == lastRow) {
-      continue;
-    }
-    lastColumn = sample.Column;
-    lastRow = sample.Row;
-    if (endPastRight && sample.Column >= pastRight) {
-      break;
-    }
-    dot.At(sample.Column, sample.Row);
-  }
-  // Where the plain tracing leaves the current point: on the last sample, unless the flight
-  // ended early, when it is the first sample past the right edge.
-  if (lastColumn != None) {
-    image.MoveTo(lastColumn, lastRow);
-  }
+  StampFlightAtOnce(image, flight);
 }

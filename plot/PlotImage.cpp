@@ -101,51 +101,12 @@ struct PlotImage::State {
     row[x] = qRgb(pen.R, pen.G, pen.B);
   }
 
-  // The spans of the dot that WideLine leaves for a line from a point to itself with the
-  // current pen: the offsets (dx, dy) whose pixel centre lies within width / 2 of the point,
-  // tested exactly as WideLine tests them. A disc is convex, so each row is one span. Computed
-  // again only when the width differs from the last one.
+  // The spans of the dot of the current pen (see ShapeOfPen), computed again only when the width
+  // differs from the last one.
   const PenStamp& StampSpans() {
-    if (stampWidth == penWidth) {
-      return stamp;
-    }
-    using L = Extended;
-    stamp = PenStamp{};
-    stampWidth = penWidth;
-    if (penWidth <= 1) {
-      return stamp;  // a 1 px line from a point to itself covers nothing
-    }
-    const L radius = L(penWidth) / 2;
-    const L centre = penWidth % 2 == 0 ? L(0.5) : L(0);
-    const L radiusSquared = radius * radius;
-    const int reach = penWidth / 2 + 1;
-    for (int dy = -reach; dy <= reach; ++dy) {
-      int left = reach + 1, right = -reach - 1;
-      for (int dx = -reach; dx <= reach; ++dx) {
-        const L px = dx + centre, py = dy + centre;
-        if (px * px + py * py <= radiusSquared) {
-          left = std::min(left, dx);
-          right = std::max(right, dx);
-        }
-      }
-      if (left > right) {
-        continue;
-      }
-      if (stamp.rows_ == 0) {
-        stamp.top_ = dy;
-        stamp.left_ = left;
-        stamp.right_ = right;
-      }
-      stamp.bottom_ = dy;
-      stamp.left_ = std::min(stamp.left_, left);
-      stamp.right_ = std::max(stamp.right_, right);
-      stamp.spans_[stamp.rows_++] = {left, right};
-    }
-    const PenStamp::Span fivePixels[] = {{-1, 1}, {-2, 2}, {-2, 2}, {-2, 2}, {-1, 1}};
-    stamp.fivePixelDisc_ = stamp.rows_ == 5 && stamp.top_ == -2;
-    for (int i = 0; stamp.fivePixelDisc_ && i < 5; ++i) {
-      stamp.fivePixelDisc_ = stamp.spans_[i].Left == fivePixels[i].Left &&
-                             stamp.spans_[i].Right == fivePixels[i].Right;
+    if (stampWidth != penWidth) {
+      stamp = PlotImage::ShapeOfPen(penWidth);
+      stampWidth = penWidth;
     }
     return stamp;
   }
@@ -373,6 +334,50 @@ void PlotImage::Dot(std::int64_t x, std::int64_t y) {
   StampOfPen().At(x, y);
   d_->currentX = x;
   d_->currentY = y;
+}
+
+// The offsets (dx, dy) whose pixel centre lies within width / 2 of the point, tested exactly as
+// WideLine tests them. A disc is convex, so each row is one span.
+PenStamp PlotImage::ShapeOfPen(int width) {
+  assert(width <= PenStamp::MaxWidth);
+  using L = Extended;
+  PenStamp stamp;
+  if (width <= 1) {
+    return stamp;  // a 1 px line from a point to itself covers nothing
+  }
+  const L radius = L(width) / 2;
+  const L centre = width % 2 == 0 ? L(0.5) : L(0);
+  const L radiusSquared = radius * radius;
+  const int reach = width / 2 + 1;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    int left = reach + 1, right = -reach - 1;
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const L px = dx + centre, py = dy + centre;
+      if (px * px + py * py <= radiusSquared) {
+        left = std::min(left, dx);
+        right = std::max(right, dx);
+      }
+    }
+    if (left > right) {
+      continue;
+    }
+    if (stamp.rows_ == 0) {
+      stamp.top_ = dy;
+      stamp.left_ = left;
+      stamp.right_ = right;
+    }
+    stamp.bottom_ = dy;
+    stamp.left_ = std::min(stamp.left_, left);
+    stamp.right_ = std::max(stamp.right_, right);
+    stamp.spans_[stamp.rows_++] = {left, right};
+  }
+  const PenStamp::Span fivePixels[] = {{-1, 1}, {-2, 2}, {-2, 2}, {-2, 2}, {-1, 1}};
+  stamp.fivePixelDisc_ = stamp.rows_ == 5 && stamp.top_ == -2;
+  for (int i = 0; stamp.fivePixelDisc_ && i < 5; ++i) {
+    stamp.fivePixelDisc_ =
+        stamp.spans_[i].Left == fivePixels[i].Left && stamp.spans_[i].Right == fivePixels[i].Right;
+  }
+  return stamp;
 }
 
 PenStamp PlotImage::StampOfPen() {

@@ -16,13 +16,16 @@ enum class LayerOrder {
 
 // What one redraw shows: the stored flights 0 … Flights − 1, each in its own colour, at the
 // scale factors of row ScaleRow; the grid where the order has a place for it and GridOn is set
-// (markup on sets it, markup off clears it); flight Animated traced in motion (−1: none).
+// (markup on sets it, markup off clears it); flight Animated traced in motion (−1: none). The
+// flights are traced on up to Threads threads (0: as many as the process can run at once; 1:
+// the caller's alone) and stamped in index order: the picture does not depend on the number.
 struct PlotLayers {
   LayerOrder Order = LayerOrder::LabelsGridFlights;
   int Flights = 0;
   int ScaleRow = 0;
   bool GridOn = false;
   int Animated = -1;
+  int Threads = 0;
 };
 
 // Draws the layers on an image that already shows the axes.

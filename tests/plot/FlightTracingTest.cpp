@@ -3,24 +3,35 @@
 // exactly the pixels that a MoveTo and LineTo on every sample leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "PlotTestSupport.h"
 #include "model/FlightFormulas.h"
+#include "model/FlightHistory.h"
 #include "platform/FloatError.h"
+#include "platform/TickCounter.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
+#include "plot/FlightTracing.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
+#include "plot/Redraw.h"
 
 namespace {
+
+const double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The plain tracing: every sample through FlightPosition, every dot a line from its pixel to
 // itself through the general wide line.
@@ -80,10 +91,10 @@ std::string Difference(const QImage& a, const QImage& b) {
 
 // ---- Truncation ------------------------------------------------------------------------------
 
-// The truncation to whole pixels agrees with std::trunc on every value near an integer, on halves
-// of both parities, on both sides of zero and up to the held limit, in every rounding mode of
-// the unit (its rounding step must not depend on the mode), and on every product of the worst
-// case's samples.
+// The truncation to whole pixels, by rounding and by the truncating store, agrees with std::trunc
+// on every value near an integer, on halves of both parities, on both sides of zero and up to
+// the held limit, in every rounding mode of the unit (its rounding step must not depend on the
+// mode), and on every product of the worst case's samples.
 TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
   std::vector<Extended> values = {0.0L,           -0.0L,       0.25L,    0.5L,
                                   1.5L,           2.5L,        399.998L, 0x1p61L + 0.5L,
@@ -117,6 +128,11 @@ TEST(TruncatedPixels, CutsTowardZeroAsTruncDoes) {
         std::fesetround(previousMode);
         FAIL() << "trunc of " << static_cast<double>(v) << " in rounding mode " << mode << ": "
                << actual << " instead of " << expected;
+      }
+      if (HasTruncatingStore() && TruncatedPixelsByStore(v) != expected) {
+        std::fesetround(previousMode);
+        FAIL() << "trunc of " << static_cast<double>(v) << " by the store in rounding mode " << mode
+               << ": " << TruncatedPixelsByStore(v) << " instead of " << expected;
       }
     }
   }
@@ -169,6 +185,64 @@ INSTANTIATE_TEST_SUITE_P(
                     SamplerCase{"NegativeScales", 300, Radians(60), -0.5, -0.25},
                     SamplerCase{"BackwardAngle", 40, Radians(120), 5, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each way of cutting that the processor and the flight allow gives the plain samples too.
+TEST_P(HoistedSampler, GivesTheSamplesOfFlightPositionWithEachTruncation) {
+  const SamplerCase& c = GetParam();
+  const auto compare = [&](auto how) {
+    constexpr Truncation How = decltype(how)::value;
+    FlightSampler plain(c.speed, c.angle, c.scaleX, c.scaleY);
+    TracedFlight hoisted(c.speed, c.angle, c.scaleX, c.scaleY);
+    FlightSample expected{}, actual{};
+    std::size_t count = 0;
+    while (plain.Next(expected)) {
+      ASSERT_TRUE(hoisted.Next<How>(actual)) << "ends early at sample " << count;
+      ASSERT_EQ(actual.Column, expected.Column) << "sample " << count;
+      ASSERT_EQ(actual.Row, expected.Row) << "sample " << count;
+      ++count;
+    }
+    EXPECT_FALSE(hoisted.Next<How>(actual));
+  };
+  if (!HasTruncatingStore()) {
+    GTEST_SKIP() << "this processor has no truncating store";
+  }
+  compare(std::integral_constant<Truncation, Truncation::TruncatingStore>{});
+  if (TracedFlight(c.speed, c.angle, c.scaleX, c.scaleY).ProductsStayNear()) {
+    compare(std::integral_constant<Truncation, Truncation::StoreAlone>{});
+  }
+}
+
+// The store alone is used only where no product can come near the holding limit: the fastest
+// steep and flat flights the window can hold at the scale of a small flight (1e-3 m/s at 45°),
+// but not at the scale of a minute one, where heights pass 2^62 px, nor at scales that make the
+// products huge or NaN.
+TEST(HoistedSampler, ProductsStayNearOnlyFarInsideTheHoldingLimit) {
+  const Scales small = OwnScales(1e-3, 45);
+  EXPECT_TRUE(TracedFlight(7899.999, Radians(89.999), small.x, small.y).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(7899.999, Radians(0.01), small.x, small.y).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(10, Radians(45), 74.48, 156.8).ProductsStayNear());
+  EXPECT_TRUE(TracedFlight(10, Radians(45), -74.48, -156.8).ProductsStayNear());
+  const Scales minute = OwnScales(1e-3, 0.01);
+  EXPECT_FALSE(TracedFlight(7899.999, Radians(89.999), minute.x, minute.y).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), 1e300, 1e300).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), 5, 1e300).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), NaN, 5).ProductsStayNear());
+  EXPECT_FALSE(TracedFlight(300, Radians(60), Inf, 5).ProductsStayNear());
+  // The largest product of the steep flight that passes lies far below the limit; at the
+  // minute scale it lies beyond.
+  const auto largest = [](const Scales& s) {
+    FlightSampler sampler(7899.999, Radians(89.999), s.x, s.y);
+    FlightSample sample{};
+    Extended most = 0;
+    while (sampler.Next(sample)) {
+      const FlightPoint p = FlightPosition(7899.999, Radians(89.999), sample.Time);
+      most = std::max({most, Abs(p.X * s.x), Abs(p.Y * s.y)});
+    }
+    return most;
+  };
+  EXPECT_LT(largest(small), 0x1p60L);
+  EXPECT_GT(largest(minute), 0x1p62L);
+}
 
 // The early end relies on columns that never decrease; it is offered only where that holds.
 TEST(HoistedSampler, ColumnsNeverDecreaseOnlyForwardAtAFiniteNonNegativeScale) {
@@ -269,18 +343,12 @@ struct HistoryCase {
   friend void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// A full redraw as the commands do it, with the given way of tracing a flight.
-template <typename Trace>
-void Redraw(PlotImage& image, const HistoryCase& c, Trace trace) {
+// A full redraw as the commands do it, with the given way of drawing the flights layer.
+template <typename FlightsLayer>
+void RedrawLayers(PlotImage& image, const HistoryCase& c, FlightsLayer flights) {
   image.Clear();
   DrawAxes(image);
   const auto labels = [&] { DrawScaleLabels(image, c.scales.x, c.scales.y); };
-  const auto flights = [&] {
-    for (const TracedFlightRow& f : c.flights) {
-      SelectPenColor(image, f.color);
-      trace(image, f.speed, f.angle, c.scales.x, c.scales.y);
-    }
-  };
   switch (c.layers) {
     case Layers::LabelsGridFlights:
       labels();
@@ -301,6 +369,17 @@ void Redraw(PlotImage& image, const HistoryCase& c, Trace trace) {
       flights();
       break;
   }
+}
+
+// A full redraw as the commands do it, with the given way of tracing a flight.
+template <typename Trace>
+void Redraw(PlotImage& image, const HistoryCase& c, Trace trace) {
+  RedrawLayers(image, c, [&] {
+    for (const TracedFlightRow& f : c.flights) {
+      SelectPenColor(image, f.color);
+      trace(image, f.speed, f.angle, c.scales.x, c.scales.y);
+    }
+  });
 }
 
 class WholeRedraw : public testing::TestWithParam<HistoryCase> {};
@@ -344,100 +423,102 @@ Scales StartFlightEndingAt(double column) {
   return {own.x * (column - 10) / 760, own.y};
 }
 
-const double Inf = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+// The histories of the whole-redraw tests.
+std::vector<HistoryCase> HistoryCases() {
+  return {
+      // The benchmark's cases, smaller where the plain tracing would take too long.
+      HistoryCase{
+          "OneStartFlight", {Row(10, 45, "Красный")}, OwnScales(10, 45), Layers::LabelsGridFlights},
+      HistoryCase{"TenTypical", TypicalFlights(10), OwnScales(60, 45), Layers::LabelsGridFlights},
+      HistoryCase{"ThirtyTypicalAtTheLastOnesScale", TypicalFlights(30),
+                  OwnScalesOf(TypicalFlights(30).back().speed, TypicalFlights(30).back().angle),
+                  Layers::GridFlightsLabels},
+      HistoryCase{"WorstCaseFlights",
+                  {Row(7899, 89.9, "Синий"), Row(7899, 89.9, "Красный"), Row(5000, 80, "Зеленый")},
+                  OwnScales(7899, 89.9),
+                  Layers::LabelsFlightsGrid},
+      HistoryCase{
+          "MixedAtATinyFlightsScale",
+          {Row(1e-3, 45, "Красный"), Row(10, 30, "Синий"), Row(60, 75, "Зеленый"),
+           Row(300, 60, "Оливковый"), Row(7899, 89.9, "Черный"), Row(2e-3, 10, "Фиолетовый")},
+          OwnScales(1e-3, 45),
+          Layers::LabelsGridFlights},
+      // At a minute flight's scale the steep flights' heights pass the holding limit.
+      HistoryCase{"MixedAtAMinuteFlightsScale",
+                  {Row(1e-3, 0.01, "Красный"), Row(7899, 89.9, "Синий"), Row(10, 45, "Зеленый"),
+                   Row(2e-3, 0.02, "Черный")},
+                  OwnScales(1e-3, 0.01),
+                  Layers::LabelsGridFlights},
+      // Across every edge of the surface.
+      HistoryCase{"AcrossTheTopAndRight",
+                  {Row(25, 60, "Синий"), Row(14, 80, "Красный"), Row(30, 20, "Зеленый")},
+                  OwnScales(10, 45),
+                  Layers::LabelsGridFlights},
+      HistoryCase{"AcrossTheLeftBackward",
+                  {Row(10, 120, "Красный"), Row(40, 170, "Синий")},
+                  OwnScales(10, 45),
+                  Layers::FlightsOnly},
+      HistoryCase{"AcrossTheLeftAtANegativeScale",
+                  {Row(25, 60, "Синий")},
+                  Scales{-3, 5},
+                  Layers::FlightsOnly},
+      HistoryCase{"AcrossTheBottomAtANegativeScale",
+                  {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
+                  Scales{3, -2},
+                  Layers::FlightsOnly},
+      HistoryCase{"GrazingTheRightEdgeAt797",
+                  {Row(10, 45, "Красный")},
+                  StartFlightEndingAt(797),
+                  Layers::FlightsOnly},
+      HistoryCase{"GrazingTheRightEdgeAt800",
+                  {Row(10, 45, "Красный")},
+                  StartFlightEndingAt(800),
+                  Layers::FlightsOnly},
+      HistoryCase{"GrazingTheRightEdgeAt802",
+                  {Row(10, 45, "Красный")},
+                  StartFlightEndingAt(802.5),
+                  Layers::FlightsOnly},
+      HistoryCase{"GrazingTheRightEdgeAt806",
+                  {Row(10, 45, "Красный")},
+                  StartFlightEndingAt(806),
+                  Layers::FlightsOnly},
+      // A third of a pixel per sample: a dot on every column up to 803 and beyond.
+      HistoryCase{"SteepFlightEndingPastTheRightEdge",
+                  {Row(100, 88, "Синий")},
+                  Scales{OwnScales(100, 88).x * 793 / 760, OwnScales(100, 88).y},
+                  Layers::FlightsOnly},
+      HistoryCase{"GrazingTheTopEdge",
+                  {Row(10, 45, "Красный")},
+                  Scales{OwnScales(10, 45).x, OwnScales(10, 45).y * 421 / 400},
+                  Layers::FlightsOnly},
+      // Odd scales: none, infinitely many and no number of pixels per metre.
+      HistoryCase{"ZeroScales",
+                  {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
+                  Scales{0, 0},
+                  Layers::FlightsOnly},
+      HistoryCase{"ZeroScaleX", {Row(25, 60, "Синий")}, Scales{0, 5}, Layers::FlightsOnly},
+      HistoryCase{
+          "NegativeZeroScaleX", {Row(25, 60, "Синий")}, Scales{-0.0, 5}, Layers::FlightsOnly},
+      HistoryCase{"ZeroScaleY", {Row(25, 60, "Синий")}, Scales{5, 0}, Layers::FlightsOnly},
+      HistoryCase{"HugeScales",
+                  {Row(25, 60, "Синий"), Row(7899, 89.9, "Красный")},
+                  Scales{1e300, 1e300},
+                  Layers::FlightsOnly},
+      HistoryCase{"HugeScaleXOnly", {Row(25, 60, "Синий")}, Scales{1e300, 5}, Layers::FlightsOnly},
+      HistoryCase{"InfiniteAndNaNScales",
+                  {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
+                  Scales{Inf, NaN},
+                  Layers::FlightsOnly},
+      HistoryCase{"NaNScaleX", {Row(25, 60, "Синий")}, Scales{NaN, 5}, Layers::FlightsOnly},
+      // Tiny flights: one dot, or a few on the same pixel.
+      HistoryCase{"TinyFlights",
+                  {Row(1e-200, 45, "Синий"), Row(1e-3, 45, "Красный"), Row(0.1, 0.5, "Зеленый")},
+                  OwnScales(10, 45),
+                  Layers::LabelsGridFlights}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Plot, WholeRedraw,
-    testing::Values(
-        // The benchmark's cases, smaller where the plain tracing would take too long.
-        HistoryCase{"OneStartFlight",
-                    {Row(10, 45, "Красный")},
-                    OwnScales(10, 45),
-                    Layers::LabelsGridFlights},
-        HistoryCase{"TenTypical", TypicalFlights(10), OwnScales(60, 45), Layers::LabelsGridFlights},
-        HistoryCase{"ThirtyTypicalAtTheLastOnesScale", TypicalFlights(30),
-                    OwnScalesOf(TypicalFlights(30).back().speed, TypicalFlights(30).back().angle),
-                    Layers::GridFlightsLabels},
-        HistoryCase{
-            "WorstCaseFlights",
-            {Row(7899, 89.9, "Синий"), Row(7899, 89.9, "Красный"), Row(5000, 80, "Зеленый")},
-            OwnScales(7899, 89.9),
-            Layers::LabelsFlightsGrid},
-        HistoryCase{
-            "MixedAtATinyFlightsScale",
-            {Row(1e-3, 45, "Красный"), Row(10, 30, "Синий"), Row(60, 75, "Зеленый"),
-             Row(300, 60, "Оливковый"), Row(7899, 89.9, "Черный"), Row(2e-3, 10, "Фиолетовый")},
-            OwnScales(1e-3, 45),
-            Layers::LabelsGridFlights},
-        // Across every edge of the surface.
-        HistoryCase{"AcrossTheTopAndRight",
-                    {Row(25, 60, "Синий"), Row(14, 80, "Красный"), Row(30, 20, "Зеленый")},
-                    OwnScales(10, 45),
-                    Layers::LabelsGridFlights},
-        HistoryCase{"AcrossTheLeftBackward",
-                    {Row(10, 120, "Красный"), Row(40, 170, "Синий")},
-                    OwnScales(10, 45),
-                    Layers::FlightsOnly},
-        HistoryCase{"AcrossTheLeftAtANegativeScale",
-                    {Row(25, 60, "Синий")},
-                    Scales{-3, 5},
-                    Layers::FlightsOnly},
-        HistoryCase{"AcrossTheBottomAtANegativeScale",
-                    {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
-                    Scales{3, -2},
-                    Layers::FlightsOnly},
-        HistoryCase{"GrazingTheRightEdgeAt797",
-                    {Row(10, 45, "Красный")},
-                    StartFlightEndingAt(797),
-                    Layers::FlightsOnly},
-        HistoryCase{"GrazingTheRightEdgeAt800",
-                    {Row(10, 45, "Красный")},
-                    StartFlightEndingAt(800),
-                    Layers::FlightsOnly},
-        HistoryCase{"GrazingTheRightEdgeAt802",
-                    {Row(10, 45, "Красный")},
-                    StartFlightEndingAt(802.5),
-                    Layers::FlightsOnly},
-        HistoryCase{"GrazingTheRightEdgeAt806",
-                    {Row(10, 45, "Красный")},
-                    StartFlightEndingAt(806),
-                    Layers::FlightsOnly},
-        // A third of a pixel per sample: a dot on every column up to 803 and beyond.
-        HistoryCase{"SteepFlightEndingPastTheRightEdge",
-                    {Row(100, 88, "Синий")},
-                    Scales{OwnScales(100, 88).x * 793 / 760, OwnScales(100, 88).y},
-                    Layers::FlightsOnly},
-        HistoryCase{"GrazingTheTopEdge",
-                    {Row(10, 45, "Красный")},
-                    Scales{OwnScales(10, 45).x, OwnScales(10, 45).y * 421 / 400},
-                    Layers::FlightsOnly},
-        // Odd scales: none, infinitely many and no number of pixels per metre.
-        HistoryCase{"ZeroScales",
-                    {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
-                    Scales{0, 0},
-                    Layers::FlightsOnly},
-        HistoryCase{"ZeroScaleX", {Row(25, 60, "Синий")}, Scales{0, 5}, Layers::FlightsOnly},
-        HistoryCase{
-            "NegativeZeroScaleX", {Row(25, 60, "Синий")}, Scales{-0.0, 5}, Layers::FlightsOnly},
-        HistoryCase{"ZeroScaleY", {Row(25, 60, "Синий")}, Scales{5, 0}, Layers::FlightsOnly},
-        HistoryCase{"HugeScales",
-                    {Row(25, 60, "Синий"), Row(7899, 89.9, "Красный")},
-                    Scales{1e300, 1e300},
-                    Layers::FlightsOnly},
-        HistoryCase{
-            "HugeScaleXOnly", {Row(25, 60, "Синий")}, Scales{1e300, 5}, Layers::FlightsOnly},
-        HistoryCase{"InfiniteAndNaNScales",
-                    {Row(25, 60, "Синий"), Row(10, 45, "Красный")},
-                    Scales{Inf, NaN},
-                    Layers::FlightsOnly},
-        HistoryCase{"NaNScaleX", {Row(25, 60, "Синий")}, Scales{NaN, 5}, Layers::FlightsOnly},
-        // Tiny flights: one dot, or a few on the same pixel.
-        HistoryCase{"TinyFlights",
-                    {Row(1e-200, 45, "Синий"), Row(1e-3, 45, "Красный"), Row(0.1, 0.5, "Зеленый")},
-                    OwnScales(10, 45),
-                    Layers::LabelsGridFlights}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plot, WholeRedraw, testing::ValuesIn(HistoryCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without an early end, DrawFlight leaves the current point on the last sample, as the plain
 // tracing does: a line drawn on from there is the same.
@@ -451,6 +532,326 @@ TEST(FastTracing, LeavesTheCurrentPointOnTheLastSample) {
     image->LineTo(400, 10);
   }
   EXPECT_EQ(Difference(fast.Surface(), plain.Surface()), "");
+}
+
+// ---- Many flights at once -------------------------------------------------------------------
+
+struct SetupCase {
+  const char* name;
+  TracingSetup setup;
+  bool manyThreads;  // whether every history of the table is shared out among several threads
+};
+
+// One thread; eight where there is more than one run; and runs so short that even the start
+// flight crosses run boundaries on several threads.
+const SetupCase Setups[] = {
+    {"OneThread", {.Threads = 1}, false},
+    {"EightThreads", {.Threads = 8, .SamplesPerThread = 1}, false},
+    {"EightThreadsRunsOf7", {.Threads = 8, .RunLength = 7, .SamplesPerThread = 1}, true},
+    {"ThreeThreadsRunsOf64", {.Threads = 3, .RunLength = 64, .SamplesPerThread = 1}, true},
+};
+
+// The flights layer with every flight traced together and then stamped in index order.
+int DrawTogether(PlotImage& image, const HistoryCase& c, const TracingSetup& setup) {
+  std::vector<TracedFlight> flights;
+  for (const TracedFlightRow& f : c.flights) {
+    flights.emplace_back(f.speed, f.angle, c.scales.x, c.scales.y);
+  }
+  const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(5), setup);
+  for (std::size_t i = 0; i < flights.size(); ++i) {
+    SelectPenColor(image, c.flights[i].color);
+    traced.Stamp(image, i);
+  }
+  return traced.ThreadsUsed();
+}
+
+class TracedTogether : public testing::TestWithParam<std::tuple<HistoryCase, SetupCase>> {};
+
+// Traced on one thread or many, in runs of any length, every pixel and the pen are those of
+// the plain tracing, and the current point is where DrawFlight leaves it when the flights are
+// drawn one by one (a line drawn on from it is the same).
+TEST_P(TracedTogether, EqualsThePlainTracing) {
+  const auto& [c, setup] = GetParam();
+  PlotImage together, plain, oneByOne;
+  int threads = 0;
+  RedrawLayers(together, c, [&] { threads = DrawTogether(together, c, setup.setup); });
+  Redraw(plain, c, DrawFlightPlain);
+  Redraw(oneByOne, c, [](PlotImage& image, double speed, double angle, double sx, double sy) {
+    DrawFlight(image, 0, speed, angle, sx, sy);
+  });
+  EXPECT_EQ(Difference(together.Surface(), plain.Surface()), "");
+  EXPECT_EQ(together.PenColor(), plain.PenColor());
+  EXPECT_EQ(together.PenWidth(), plain.PenWidth());
+  for (PlotImage* image : {&together, &oneByOne}) {
+    image->SetPenColor(Blue);
+    image->SetPenWidth(1);
+    image->LineTo(400, 225);
+  }
+  EXPECT_EQ(Difference(together.Surface(), oneByOne.Surface()), "") << "the current point";
+  if (setup.setup.Threads == 1) {
+    EXPECT_EQ(threads, 1);
+  }
+  if (setup.manyThreads) {
+    EXPECT_GT(threads, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, TracedTogether,
+                         testing::Combine(testing::ValuesIn(HistoryCases()),
+                                          testing::ValuesIn(Setups)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// A history holding the case's flights, with the case's scales in the row after them (a row
+// past the stored flights may hold anything), and the layers that redraw it as the case says;
+// the case without labels and grid becomes grid, flights, labels, so that its flights are drawn
+// before labels that its odd scales may make fail.
+struct RedrawnCase {
+  FlightHistory history;
+  PlotLayers layers;
+  HistoryCase reference;  // the same redraw for the test's own sequence of layers
+};
+
+RedrawnCase AsHistory(const HistoryCase& c, int threads) {
+  RedrawnCase r{FlightHistory{}, PlotLayers{}, c};
+  const int count = static_cast<int>(c.flights.size());
+  for (int i = 0; i < count; ++i) {
+    r.history.FlightTable[i].Speed = c.flights[i].speed;
+    r.history.FlightTable[i].Angle = c.flights[i].angle;
+    r.history.FlightColors[i] = c.flights[i].color;
+  }
+  r.history.FlightTable[count].ScaleX = c.scales.x;
+  r.history.FlightTable[count].ScaleY = c.scales.y;
+  r.history.FlightCount = count;
+  r.layers.Flights = count;
+  r.layers.ScaleRow = count;
+  r.layers.GridOn = true;
+  r.layers.Threads = threads;
+  switch (c.layers) {
+    case Layers::LabelsGridFlights:
+      r.layers.Order = LayerOrder::LabelsGridFlights;
+      break;
+    case Layers::LabelsFlightsGrid:
+      r.layers.Order = LayerOrder::LabelsFlightsGrid;
+      break;
+    case Layers::GridFlightsLabels:
+    case Layers::FlightsOnly:
+      r.layers.Order = LayerOrder::GridFlightsLabels;
+      r.reference.layers = Layers::GridFlightsLabels;
+      break;
+  }
+  return r;
+}
+
+// Runs a redraw; the kind of the error it raised, or none.
+template <typename Draw>
+std::optional<FloatErrorKind> ErrorOf(Draw draw) {
+  try {
+    draw();
+  } catch (const FloatError& e) {
+    return e.Kind();
+  }
+  return std::nullopt;
+}
+
+class RedrawnWithThreads : public testing::TestWithParam<std::tuple<HistoryCase, int>> {};
+
+// The one redraw routine, on one thread, on eight or on as many as there are, leaves the pixels
+// and the pen of the plain tracing, and fails where it fails.
+TEST_P(RedrawnWithThreads, EqualsThePlainTracing) {
+  const auto& [c, threads] = GetParam();
+  const RedrawnCase r = AsHistory(c, threads);
+  PlotImage redrawn, plain;
+  const auto error = ErrorOf([&] { RedrawPlot(redrawn, r.history, r.layers); });
+  const auto plainError = ErrorOf([&] { Redraw(plain, r.reference, DrawFlightPlain); });
+  EXPECT_EQ(error, plainError);
+  EXPECT_EQ(Difference(redrawn.Surface(), plain.Surface()), "");
+  EXPECT_EQ(redrawn.PenColor(), plain.PenColor());
+  EXPECT_EQ(redrawn.PenWidth(), plain.PenWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, RedrawnWithThreads,
+                         testing::Combine(testing::ValuesIn(HistoryCases()),
+                                          testing::Values(1, 8, 0)),
+                         [](const auto& info) {
+                           const int threads = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  (threads == 0 ? std::string("AllCores")
+                                                : std::to_string(threads) + "Threads");
+                         });
+
+// A flight whose flight time cannot be stored (a NaN speed) ends the flights layer where its
+// turn comes, as drawing one flight after the other does: the flights before it drawn, its
+// colour selected, nothing after it, and the error raised.
+TEST(RedrawnWithThreads, AFlightThatCannotBeSetUpEndsTheLayerThere) {
+  const HistoryCase c{"WithANaNSpeed",
+                      {Row(25, 60, "Синий"), Row(7899, 89.9, "Красный"), Row(NaN, 45, "Зеленый"),
+                       Row(10, 45, "Черный")},
+                      OwnScales(25, 60),
+                      Layers::LabelsGridFlights};
+  for (const int threads : {1, 8}) {
+    const RedrawnCase r = AsHistory(c, threads);
+    PlotImage redrawn, plain;
+    const auto error = ErrorOf([&] { RedrawPlot(redrawn, r.history, r.layers); });
+    const auto plainError = ErrorOf([&] { Redraw(plain, r.reference, DrawFlightPlain); });
+    ASSERT_EQ(plainError, FloatErrorKind::InvalidOperation);
+    EXPECT_EQ(error, plainError) << threads << " threads";
+    EXPECT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << threads << " threads";
+    EXPECT_EQ(redrawn.PenColor(), (Rgb{0, 128, 0})) << threads << " threads";
+    EXPECT_EQ(redrawn.PenWidth(), plain.PenWidth()) << threads << " threads";
+  }
+}
+
+// A counter that advances 50 ms at every reading: each wait of the animation ends at once.
+class FiftyEachTime : public TickCounter {
+ public:
+  std::uint32_t GetTickCount() override { return now_ += 50; }
+
+ private:
+  std::uint32_t now_ = 0;
+};
+
+// A fingerprint of a surface, to compare what two animations show at each repaint.
+std::string Fingerprint(const QImage& surface) {
+  return std::string(reinterpret_cast<const char*>(surface.constBits()),
+                     static_cast<std::size_t>(surface.sizeInBytes()));
+}
+
+// The animated flight keeps its turn among the others traced together: each repaint shows the
+// flights before it and its own earlier dots, as when every flight is drawn in turn, and the
+// flights after it come on top at the end.
+TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
+  const HistoryCase c{"AnimatedInTheMiddle",
+                      {Row(25, 60, "Синий"), Row(7899, 89.9, "Красный"), Row(10, 45, "Зеленый"),
+                       Row(20, 50, "Черный"), Row(7899, 80, "Оливковый")},
+                      OwnScales(25, 60),
+                      Layers::LabelsGridFlights};
+  constexpr int Animated = 2;
+  const auto record = [](PlotImage& image, FiftyEachTime& ticks, std::vector<std::string>& shown) {
+    image.SetAnimationPacer({&ticks, [] { return true; }});
+    image.SetRepaintHook([&] { shown.push_back(Fingerprint(image.Surface())); });
+  };
+  PlotImage plain;
+  FiftyEachTime plainTicks;
+  std::vector<std::string> plainShown;
+  record(plain, plainTicks, plainShown);
+  RedrawLayers(plain, c, [&] {
+    for (int i = 0; i < static_cast<int>(c.flights.size()); ++i) {
+      const TracedFlightRow& f = c.flights[i];
+      SelectPenColor(plain, f.color);
+      if (i == Animated) {
+        DrawFlight(plain, 1, f.speed, f.angle, c.scales.x, c.scales.y);
+      } else {
+        DrawFlightPlain(plain, f.speed, f.angle, c.scales.x, c.scales.y);
+      }
+    }
+  });
+  ASSERT_EQ(plainShown.size(), 145u);
+  for (const int threads : {1, 8}) {
+    RedrawnCase r = AsHistory(c, threads);
+    r.layers.Animated = Animated;
+    PlotImage redrawn;
+    FiftyEachTime ticks;
+    std::vector<std::string> shown;
+    record(redrawn, ticks, shown);
+    RedrawPlot(redrawn, r.history, r.layers);
+    ASSERT_EQ(shown.size(), plainShown.size()) << threads << " threads";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_TRUE(shown[i] == plainShown[i]) << "repaint " << i << ", " << threads << " threads";
+    }
+    EXPECT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << threads << " threads";
+  }
+}
+
+// Small redraws stay on the caller's thread; the worst case's flights are shared out among
+// the threads allowed.
+TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
+  const Scales s = OwnScales(7899, 89.9);
+  const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
+  EXPECT_EQ(TracedFlights(one, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 1);
+  const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
+  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 8);
+  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 1}).ThreadsUsed(), 1);
+}
+
+// ---- The shared table of sample times -------------------------------------------------------
+
+// The times summed in doubles, t + 0.01, equal those of the extended chain, double(t + 0.01L),
+// sample by sample over the whole length a table can have, and so do the times of the
+// program's sampling; past that length the program sums in extended precision.
+TEST(SampleTimes, DoubleSumsGiveTheExtendedChainsTimesOverTheWholeTable) {
+  double extended = 0, summed = 0, program = 0;
+  for (std::size_t i = 0; i <= SampleTimes::MaxSamples; ++i) {
+    ASSERT_EQ(summed, extended) << "sample " << i;
+    ASSERT_EQ(program, extended) << "sample " << i;
+    extended = static_cast<double>(extended + 0.01L);
+    summed = summed + 0.01;
+    program = NextSampleTime(program, i);
+  }
+  for (std::size_t i = SampleTimes::MaxSamples + 1; i < SampleTimes::MaxSamples + 1000; ++i) {
+    EXPECT_EQ(NextSampleTime(extended, i), static_cast<double>(extended + 0.01L));
+    extended = static_cast<double>(extended + 0.01L);
+  }
+}
+
+// Each entry holds the extended chain's time and ((g × t) × t) / 2 in extended precision, and
+// the table ends at its most samples, with the time of the next one.
+TEST(SampleTimes, HoldsEachSamplesTimeAndFall) {
+  const SampleTimes table(std::numeric_limits<double>::infinity());
+  ASSERT_EQ(table.Size(), SampleTimes::MaxSamples);
+  double t = 0;
+  for (std::size_t i = 0; i < table.Size(); ++i) {
+    ASSERT_EQ(table.Times()[i], t) << "sample " << i;
+    const Extended e = t;
+    ASSERT_EQ(table.Falls()[i], ((G * e) * e) / 2) << "sample " << i;
+    t = static_cast<double>(t + 0.01L);
+  }
+  EXPECT_EQ(table.TimeAfter(), t);
+}
+
+// A table reaches the last sample whose time does not exceed the time asked for: 145 samples
+// for the start flight (t = 0 … 1.44 s), 50 for a flight time of exactly 0.5 s (the summed
+// 0.5 lies above it), one for 0 and none for a negative or NaN time.
+TEST(SampleTimes, EndsAtTheLastTimeNotAboveTheLongest) {
+  EXPECT_EQ(SampleTimes(StoreDouble(FlightTime(10, Radians(45)))).Size(), 145u);
+  EXPECT_EQ(SampleTimes(0.5).Size(), 50u);
+  EXPECT_EQ(SampleTimes(0).Size(), 1u);
+  EXPECT_EQ(SampleTimes(-1).Size(), 0u);
+  EXPECT_EQ(SampleTimes(NaN).Size(), 0u);
+  const SampleTimes table(2);
+  EXPECT_EQ(table.CountUpTo(0.5), 50u);
+  EXPECT_EQ(table.CountUpTo(0), 1u);
+  EXPECT_EQ(table.CountUpTo(-1), 0u);
+  EXPECT_EQ(table.CountUpTo(100), table.Size());
+  // Every flight the window admits (below 7900 m/s and 90°) fits into one table.
+  EXPECT_LT(SampleTimes(StoreDouble(FlightTime(7900, StoreDouble(Pi / 2)))).Size(),
+            SampleTimes::MaxSamples);
+}
+
+// The truncating store cuts exactly as TruncatedPixels, also where it gives the integer
+// indefinite (NaN, and from 2^63 on) and at the holding limit on both sides.
+TEST(TruncatedPixels, TheTruncatingStoreHoldsAsTheRounding) {
+  if (!HasTruncatingStore()) {
+    GTEST_SKIP() << "this processor has no truncating store";
+  }
+  const Extended huge[] = {0x1p62L,
+                           0x1p62L + 1,
+                           0x1p63L - 1,
+                           0x1p63L,
+                           0x1p64L,
+                           1e300L,
+                           std::numeric_limits<Extended>::infinity(),
+                           std::numeric_limits<Extended>::quiet_NaN()};
+  for (const Extended v : huge) {
+    for (const Extended p : {v, -v}) {
+      const std::int64_t expected = IsNan(p) ? std::int64_t{1} << 62
+                                    : p > 0  ? std::int64_t{1} << 62
+                                             : -(std::int64_t{1} << 62);
+      EXPECT_EQ(TruncatedPixelsByStore(p), expected) << static_cast<double>(p);
+    }
+  }
 }
 
 }  // namespace
