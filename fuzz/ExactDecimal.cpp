@@ -140,13 +140,28 @@ struct ExtendedBits {
   unsigned biased;
 };
 
+// Where long double is the x87 format its bytes are read as they are, so that an unnormal or a
+// pseudo-denormal shows as one. Where it is a wider format (binary128 on arm64), which holds
+// every x87 value exactly, the value is split with frexp; one that the x87 format cannot hold
+// comes back as an unnormal, which no conversion gives.
 ExtendedBits Decompose(long double r) {
-  static_assert(std::numeric_limits<long double>::digits == 64);
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &r, sizeof bytes);
   ExtendedBits bits{};
-  std::memcpy(&bits.significand, bytes, 8);
-  bits.biased = (bytes[8] | (unsigned{bytes[9]} << 8)) & 0x7fff;
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &r, sizeof bytes);
+    std::memcpy(&bits.significand, bytes, 8);
+    bits.biased = (bytes[8] | (unsigned{bytes[9]} << 8)) & 0x7fff;
+  } else if (r != 0) {
+    int e = 0;
+    std::frexp(r, &e);  // r = f × 2^e with f in [1/2, 1)
+    const int biased = e + 16382;
+    const long double scaled = biased >= 1 ? std::ldexp(r, 64 - e) : std::ldexp(r, 16445);
+    bits.biased = biased >= 1 ? static_cast<unsigned>(biased) : 0;
+    bits.significand = static_cast<std::uint64_t>(scaled);
+    if (static_cast<long double>(bits.significand) != scaled) {
+      return {0, 1};
+    }
+  }
   return bits;
 }
 

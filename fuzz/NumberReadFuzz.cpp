@@ -184,8 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The neighbours help to see which way the reader was off.
     FuzzFail("the value is the nearest Extended, with the text's sign",
              Context(text, separator) + " read as " + Describe(value) + "; neighbours " +
-                 Describe(std::nextafter(value, -INFINITY)) + " and " +
-                 Describe(std::nextafter(value, INFINITY)));
+                 Describe(static_cast<long double>(NextAfter(Extended(value), -INFINITY))) +
+                 " and " +
+                 Describe(static_cast<long double>(NextAfter(Extended(value), INFINITY))));
   }
   return 0;
 }

@@ -50,20 +50,25 @@ class Payload {
   std::size_t pos_ = 0;
 };
 
+// The values are held in long double, which holds every Extended exactly; the steps and the
+// roundings are those of Extended (or double), whatever format long double has.
 long double Nudge(long double value, int steps, bool extended) {
+  const Extended up = INFINITY;
   for (; steps > 0; --steps) {
-    value = extended ? std::nextafter(value, INFINITY)
+    value = extended ? static_cast<long double>(NextAfter(Extended(value), up))
                      : std::nextafter(static_cast<double>(value), INFINITY);
   }
   for (; steps < 0; ++steps) {
-    value = extended ? std::nextafter(value, -INFINITY)
+    value = extended ? static_cast<long double>(NextAfter(Extended(value), -up))
                      : std::nextafter(static_cast<double>(value), -INFINITY);
   }
   return value;
 }
 
+// Near the text's value: a starting point to nudge, so a second rounding where long double is
+// wider than Extended does no harm.
 long double FromDecimal(const std::string& text, bool extended) {
-  return extended ? strtold_l(text.c_str(), nullptr, CLocale())
+  return extended ? static_cast<long double>(Extended(strtold_l(text.c_str(), nullptr, CLocale())))
                   : strtod_l(text.c_str(), nullptr, CLocale());
 }
 
@@ -92,11 +97,8 @@ bool BuildValue(const std::uint8_t* data, std::size_t size, long double& value) 
       } else {
         significand &= ~(std::uint64_t{1} << 63);
       }
-      unsigned char bytes[sizeof(long double)] = {};
-      std::memcpy(bytes, &significand, 8);
-      bytes[8] = static_cast<unsigned char>(top);
-      bytes[9] = static_cast<unsigned char>(top >> 8);
-      std::memcpy(&value, bytes, sizeof value);
+      value =
+          static_cast<long double>(FromEncoding({significand, static_cast<std::uint16_t>(top)}));
       break;
     }
     case 2: {  // a decimal of up to 20 digits, nudged by a few units in the last place

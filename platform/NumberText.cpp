@@ -217,84 +217,127 @@ constexpr std::int64_t kExponentClamp = 1'000'000'000'000;
 
 }  // namespace
 
-Extended ReadNumber(std::u16string_view text, char16_t separator) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  const auto skipSpaces = [&] {
-    while (i < n && text[i] == u' ') {
-      ++i;
-    }
-  };
+namespace {
 
-  // 1. Spaces.
-  skipSpaces();
-  // 2. The sign.
-  bool negative = false;
-  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  // 3. The mantissa. Its significant digits are kept as ASCII, without leading zeros, and the
-  // value is 0.<digits> × 10^point.
-  std::string digits;
-  std::int64_t point = 0;
-  bool haveMantissa = false;
-  for (; i < n && IsDigit(text[i]); ++i) {
-    haveMantissa = true;
-    if (digits.empty() && text[i] == u'0') {
-      continue;
+// A text that the grammar accepted: the value is ±0.<Digits> × 10^Point, the digits being the
+// significant ones as ASCII, without leading zeros.
+struct DecimalText {
+  bool Negative = false;
+  std::string Digits;
+  std::int64_t Point = 0;
+};
+
+// Reads the grammar's parts of `text` in turn from position `at`; each rejects the text where it
+// cannot go on.
+class NumberScanner {
+ public:
+  NumberScanner(std::u16string_view text, char16_t separator)
+      : text_(text), separator_(separator) {}
+
+  void SkipSpaces() {
+    while (More() && text_[at_] == u' ') {
+      ++at_;
     }
-    digits += static_cast<char>(text[i]);
-    ++point;
   }
-  if (i < n && text[i] == separator) {
-    haveMantissa = true;
-    for (++i; i < n && IsDigit(text[i]); ++i) {
-      if (digits.empty() && text[i] == u'0') {
-        --point;
+
+  void ReadSign(DecimalText& number) {
+    if (More() && (text_[at_] == u'+' || text_[at_] == u'-')) {
+      number.Negative = text_[at_] == u'-';
+      ++at_;
+    }
+  }
+
+  // Digits, optionally the separator and more digits; a digit or the separator must be there.
+  void ReadMantissa(DecimalText& number) {
+    bool haveMantissa = false;
+    for (; More() && IsDigit(text_[at_]); ++at_) {
+      haveMantissa = true;
+      if (number.Digits.empty() && text_[at_] == u'0') {
         continue;
       }
-      digits += static_cast<char>(text[i]);
+      number.Digits += static_cast<char>(text_[at_]);
+      ++number.Point;
+    }
+    if (More() && text_[at_] == separator_) {
+      haveMantissa = true;
+      for (++at_; More() && IsDigit(text_[at_]); ++at_) {
+        if (number.Digits.empty() && text_[at_] == u'0') {
+          --number.Point;
+          continue;
+        }
+        number.Digits += static_cast<char>(text_[at_]);
+      }
+    }
+    if (!haveMantissa) {
+      Reject();
     }
   }
-  if (!haveMantissa) {
-    Reject();
-  }
-  // 4. The exponent.
-  if (i < n && (text[i] == u'E' || text[i] == u'e')) {
-    ++i;
+
+  // An optional E or e, an optional sign and digits.
+  void ReadExponent(DecimalText& number) {
+    if (!More() || (text_[at_] != u'E' && text_[at_] != u'e')) {
+      return;
+    }
+    ++at_;
     bool negativeExponent = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-      negativeExponent = text[i] == u'-';
-      ++i;
+    if (More() && (text_[at_] == u'+' || text_[at_] == u'-')) {
+      negativeExponent = text_[at_] == u'-';
+      ++at_;
     }
-    if (i >= n || !IsDigit(text[i])) {
+    if (!More() || !IsDigit(text_[at_])) {
       Reject();
     }
     std::int64_t exponent = 0;
-    for (; i < n && IsDigit(text[i]); ++i) {
-      exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentClamp);
+    for (; More() && IsDigit(text_[at_]); ++at_) {
+      exponent = std::min(exponent * 10 + (text_[at_] - u'0'), kExponentClamp);
     }
-    point += negativeExponent ? -exponent : exponent;
-  }
-  // 5. Spaces and the end.
-  skipSpaces();
-  if (i != n) {
-    Reject();
+    number.Point += negativeExponent ? -exponent : exponent;
   }
 
-  const Extended zero = negative ? -Extended(0) : Extended(0);
-  if (digits.find_first_not_of('0') == std::string::npos || point < -kExponentLimit) {
+  void ExpectEnd() const {
+    if (More()) {
+      Reject();
+    }
+  }
+
+ private:
+  bool More() const { return at_ < text_.size(); }
+
+  std::u16string_view text_;
+  char16_t separator_;
+  std::size_t at_ = 0;
+};
+
+// The accepted text's value rounded once to Extended; beyond the extended range is rejected,
+// below it is subnormal or zero, which is no error.
+Extended ValueOf(DecimalText number) {
+  const Extended zero = number.Negative ? -Extended(0) : Extended(0);
+  if (number.Digits.find_first_not_of('0') == std::string::npos || number.Point < -kExponentLimit) {
     return zero;  // zero, or so small that it rounds to zero
   }
-  if (point > kExponentLimit) {
+  if (number.Point > kExponentLimit) {
     Reject();  // beyond the extended range
   }
-  const Extended value = NearestExtended(negative, std::move(digits), point);
+  const Extended value = NearestExtended(number.Negative, std::move(number.Digits), number.Point);
   if (IsInf(value)) {
     Reject();  // beyond the extended range
   }
-  return value;  // below the extended range it is subnormal or zero, which is no error
+  return value;
+}
+
+}  // namespace
+
+Extended ReadNumber(std::u16string_view text, char16_t separator) {
+  // Left to right: spaces, a sign, the mantissa, the exponent, spaces and the end.
+  NumberScanner scanner(text, separator);
+  DecimalText number;
+  scanner.SkipSpaces();
+  scanner.ReadSign(number);
+  scanner.ReadMantissa(number);
+  scanner.ReadExponent(number);
+  scanner.SkipSpaces();
+  scanner.ExpectEnd();
+  return ValueOf(std::move(number));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/Extended.h"
 #include "platform/TickCounter.h"
 #include "plot/PenStamp.h"
 
@@ -26,6 +27,17 @@ constexpr std::int64_t CoordinateLimit = std::int64_t{1} << 61;
 
 std::int64_t HeldCoordinate(std::int64_t c) {
   return std::clamp(c, -CoordinateLimit, CoordinateLimit);
+}
+
+// The wide lines and the pen's dot are computed in Extended, so that they cover the same pixels
+// on every target. ⌈v⌉ and ⌊v⌋ through Trunc, which either Extended type has.
+Extended Ceil(Extended v) {
+  const Extended t = Trunc(v);
+  return t < v ? t + 1 : t;
+}
+Extended Floor(Extended v) {
+  const Extended t = Trunc(v);
+  return t > v ? t - 1 : t;
 }
 
 constexpr int LineHeight = 13;  // [px] one line of text
@@ -169,7 +181,7 @@ struct PlotImage::State {
     CoverWithinRadius(segment, pen, ReachableBox(segment, pen));
   }
 
-  using L = long double;
+  using L = Extended;
   struct WidePen {
     L radius;  // [px] half the width
     L centre;  // [px] where a pixel's centre lies within the pixel: 0.5 for an even width
@@ -233,10 +245,9 @@ struct PlotImage::State {
     const L r = pen.radius, c = pen.centre;
     const L left = std::min(segment.ax, segment.bx), right = std::max(segment.ax, segment.bx);
     const L top = std::min(segment.ay, segment.by), bottom = std::max(segment.ay, segment.by);
-    return {clampTo(std::ceil(left - r - c - Slack), Width),
-            clampTo(std::floor(right + r - c + Slack), Width),
-            clampTo(std::ceil(top - r - c - Slack), Height),
-            clampTo(std::floor(bottom + r - c + Slack), Height)};
+    return {
+        clampTo(Ceil(left - r - c - Slack), Width), clampTo(Floor(right + r - c + Slack), Width),
+        clampTo(Ceil(top - r - c - Slack), Height), clampTo(Floor(bottom + r - c + Slack), Height)};
   }
 
   // Sets every pixel of the box whose centre lies within the radius of the segment.
@@ -329,7 +340,7 @@ void PlotImage::Dot(std::int64_t x, std::int64_t y) {
 // WideLine tests them. A disc is convex, so each row is one span.
 PenStamp PlotImage::ShapeOfPen(int width) {
   assert(width <= PenStamp::MaxWidth);
-  using L = long double;
+  using L = Extended;
   PenStamp stamp;
   if (width <= 1) {
     return stamp;  // a 1 px line from a point to itself covers nothing

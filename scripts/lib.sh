@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(
   g++ make cmake pkgconf locales
   qt6-base-dev libgl-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libmpfr-dev
   clang-format
   appstream desktop-file-utils
 )
@@ -24,9 +24,15 @@ A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
 # What the desktop tests need: a virtual X display, a window manager that frames windows, and
 # the X utilities that read a window's frame, class and icon from outside.
 DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
+# The arm64 cross build and its test run: the cross compiler, the user-mode emulator, and the
+# arm64 builds of the libraries that the program and its tests link (Debian multiarch, beside
+# the host's; Qt's code generators stay the host's, from BUILD_PACKAGES).
+ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user
+  qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libbenchmark-dev:arm64 libmpfr-dev:arm64)
 
-# Installs the Debian packages given as arguments that are not installed yet.
-# Runs apt-get update only when something is missing; uses sudo when not root.
+# Installs the Debian packages given as arguments that are not installed yet; a name such as
+# qt6-base-dev:arm64 first adds its architecture to dpkg's. Runs apt-get update only when
+# something is missing; uses sudo when not root.
 ensure_packages() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -43,6 +49,13 @@ ensure_packages() {
     fi
     sudo=(sudo)
   fi
+  local arch
+  for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+    if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+      ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -10,6 +10,7 @@ for CTest) with a message where the display or the screen-reader interface canno
 import importlib.util
 import os
 import select
+import shlex
 import shutil
 import signal
 import socket
@@ -30,6 +31,13 @@ FIRST_DISPLAY = 1
 def skip(reason):
     print(f"SKIP: {reason}")
     sys.exit(SKIP)
+
+
+def program_command(program):
+    """The command that starts the program: through FLIGHT_LAUNCHER where CTest sets it (the
+    user-mode emulator of a cross build, which runs the program in its own process, so the
+    process id is still the program's)."""
+    return shlex.split(os.environ.get("FLIGHT_LAUNCHER", "")) + [program]
 
 
 # --- outside the session: the display and the bus -------------------------------------------

@@ -22,7 +22,8 @@ import tempfile
 import threading
 import time
 
-from desktop_session import WAIT, Checks, end_process, main, program_window, text_of
+from desktop_session import (WAIT, Checks, end_process, main, program_command, program_window,
+                             text_of)
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 
@@ -206,7 +207,7 @@ def inside(program):
         if not checks.wait_for(lambda: os.path.exists(ready), "the window manager"):
             return checks.result()
 
-        window_app = subprocess.Popen([program], env=env)
+        window_app = subprocess.Popen(program_command(program), env=env)
         started.append(window_app)
         window = program_window(checks, window_app, WINDOW_NAME)
         if window is None:

@@ -13,7 +13,8 @@ Usage: screen_reader_test.py PATH/TO/Project1
 
 import subprocess
 
-from desktop_session import Checks, controls_of, end_process, main, program_window, text_of
+from desktop_session import (Checks, controls_of, end_process, main, program_command,
+                             program_window, text_of)
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 
@@ -24,7 +25,7 @@ def inside(program):
     checks = Checks()
     check, wait_for = checks.check, checks.wait_for
 
-    window_app = subprocess.Popen([program])
+    window_app = subprocess.Popen(program_command(program))
     try:
         window = program_window(checks, window_app, WINDOW_NAME)
         if window is None:

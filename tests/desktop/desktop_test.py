@@ -17,6 +17,7 @@ Exits 77 (a skip for CTest) with a message where Xvfb, Openbox or the X utilitie
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import sys
@@ -182,8 +183,10 @@ def run_program(command, env, started, extra=None):
     program_env = dict(env, QT_QPA_PLATFORM="xcb", **(extra or {}))
     log = os.path.join(env["XDG_RUNTIME_DIR"], os.path.basename(command[0]) + ".log")
     LOGS.append(log)
+    # Through FLIGHT_LAUNCHER where CTest sets it: the user-mode emulator of a cross build.
+    launcher = shlex.split(os.environ.get("FLIGHT_LAUNCHER", ""))
     with open(log, "w") as output:
-        started.append(subprocess.Popen(command, env=program_env, stdout=output,
+        started.append(subprocess.Popen(launcher + command, env=program_env, stdout=output,
                                         stderr=subprocess.STDOUT))
 
 

@@ -16,6 +16,10 @@ namespace {
 
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
+// The largest and the smallest normal Extended (long double's limits are another format's on
+// some targets).
+constexpr Extended kMax = std::numeric_limits<Extended>::max();
+constexpr Extended kMin = std::numeric_limits<Extended>::min();
 
 std::optional<FloatErrorKind> KindRaisedBy(const std::function<void()>& operation) {
   try {
@@ -61,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Operands{"ZeroByZero", 0, 0, FloatErrorKind::InvalidOperation},
                     Operands{"NaNOperand", kNaN, 1, FloatErrorKind::InvalidOperation},
                     Operands{"InfinityByInfinity", kInf, kInf, FloatErrorKind::InvalidOperation},
-                    Operands{"Overflow", LDBL_MAX, 0.5L, FloatErrorKind::Overflow},
+                    Operands{"Overflow", kMax, 0.5L, FloatErrorKind::Overflow},
                     // Underflow is silent: the result is zero or subnormal.
-                    Operands{"Underflow", LDBL_MIN, 1e30L, std::nullopt},
+                    Operands{"Underflow", kMin, 1e30L, std::nullopt},
                     // Beyond double but inside extended: no error yet.
                     Operands{"BeyondDouble", 1e308L, 1e-10L, std::nullopt}),
     [](const testing::TestParamInfo<Operands>& info) { return std::string(info.param.name); });
@@ -81,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Operands{"NaNOperand", 1, kNaN, FloatErrorKind::InvalidOperation},
                     Operands{"ZeroTimesInfinity", 0, kInf, FloatErrorKind::InvalidOperation},
                     Operands{"InfinityTimesZero", kInf, 0, FloatErrorKind::InvalidOperation},
-                    Operands{"Overflow", LDBL_MAX, 2, FloatErrorKind::Overflow},
-                    Operands{"NegativeOverflow", -LDBL_MAX, 2, FloatErrorKind::Overflow},
-                    Operands{"Underflow", LDBL_MIN, LDBL_MIN, std::nullopt}),
+                    Operands{"Overflow", kMax, 2, FloatErrorKind::Overflow},
+                    Operands{"NegativeOverflow", -kMax, 2, FloatErrorKind::Overflow},
+                    Operands{"Underflow", kMin, kMin, std::nullopt}),
     [](const testing::TestParamInfo<Operands>& info) { return std::string(info.param.name); });
 
 TEST(FloatError, CheckedResultsAreTheExtendedOnes) {

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"BeyondDoubleRange", u"1e400", u'.', 1e400L},
         Accepted{"BelowDoubleRange", u"1e-400", u'.', 1e-400L},
         // The largest Extended, and a text just below the point where rounding reaches infinity.
-        Accepted{"LargestExtended", u"1.18973149535723176502e4932", u'.', LDBL_MAX},
+        Accepted{"LargestExtended", u"1.18973149535723176502e4932", u'.',
+                 std::numeric_limits<Extended>::max()},
         // The smallest subnormal; anything below half of it rounds to zero without an error.
         Accepted{"SmallestSubnormal", u"3.6451995318824746025e-4951", u'.',
                  std::numeric_limits<Extended>::denorm_min()},

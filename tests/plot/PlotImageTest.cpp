@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "platform/Extended.h"
 #include "plot/PlotImage.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST(PlotImage, WideSlantedLineIsABandCentredOnTheSegment) {
 // segments whose ends lie close enough to the surface that nothing is cut off first.
 void WideLineByRule(QImage& expected, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                     std::int64_t y1, int width, Rgb color) {
-  using L = long double;
+  using L = Extended;
   expected.fill(QColor(255, 255, 255));
   const L radius = L(width) / 2;
   const L centre = width % 2 == 0 ? L(0.5) : L(0);

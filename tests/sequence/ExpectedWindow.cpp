@@ -23,15 +23,15 @@ const QString OverflowReport = QStringLiteral("Floating point overflow.");
 
 // A store into a double: none when the value rounds beyond the largest double, that is from
 // DBL_MAX plus half its last place on (the tie rounds up, DBL_MAX's significand being odd).
-std::optional<double> Stored(long double x) {
-  const long double overflowFrom = static_cast<long double>(DBL_MAX) + 0x1p970L;
+std::optional<double> Stored(Extended x) {
+  const Extended overflowFrom = Extended(DBL_MAX) + 0x1p970L;
   if (x >= overflowFrom || x <= -overflowFrom) {
     return std::nullopt;
   }
   return static_cast<double>(x);
 }
 
-QString Written(long double value, char16_t separator) {
+QString Written(Extended value, char16_t separator) {
   return QString::fromStdU16String(WriteNumber(value, separator));
 }
 
@@ -49,7 +49,7 @@ int ByGreatest(const std::array<ExpectedRow, ExpectedWindow::Rows>& table, int c
   double best = static_cast<double>(value(table[0].Speed, table[0].Angle));
   int selected = 0;
   for (int i = 1; i < count; ++i) {
-    const auto candidate = static_cast<long double>(value(table[i].Speed, table[i].Angle));
+    const Extended candidate = value(table[i].Speed, table[i].Angle);
     if (candidate > best) {
       best = static_cast<double>(candidate);
       selected = i;
@@ -95,7 +95,16 @@ Outcome ExpectedWindow::Apply(const Step& step) {
       Press(1, outcome);
       Ticked = false;
       break;
+    case Action::AccessiblePress:
+      // A screen reader presses the button itself, also under the help memo; only a disabled
+      // button refuses.
+      if (Enabled[static_cast<std::size_t>(step.Button - 1)]) {
+        Run(step.Button, outcome);
+      }
+      break;
   }
+  // Presses in the middle of the step's command and Esc during its trace change nothing: one
+  // command runs at a time, and a finished trace ends as one that ran its time.
   return outcome;
 }
 
@@ -103,6 +112,10 @@ void ExpectedWindow::Press(int button, Outcome& outcome) {
   if (!Reaches(button)) {
     return;  // a disabled button ignores the click; the memo takes a click on a covered one
   }
+  Run(button, outcome);
+}
+
+void ExpectedWindow::Run(int button, Outcome& outcome) {
   switch (button) {
     case 1:
       Calculate(outcome);
@@ -156,9 +169,8 @@ void ExpectedWindow::Calculate(Outcome& outcome) {
   if (!Angle.Value) {
     return reject(NotANumberMessage);
   }
-  const long double degrees = *Angle.Value;
-  const std::optional<double> angle =
-      Stored((degrees * static_cast<long double>(Pi)) / 180);  // [rad]
+  const Extended degrees = *Angle.Value;
+  const std::optional<double> angle = Stored((degrees * Pi) / 180);  // [rad]
   if (!angle) {
     return reject(NotANumberMessage);
   }
@@ -173,7 +185,7 @@ void ExpectedWindow::Calculate(Outcome& outcome) {
   row.Angle = *angle;
 
   // Unguarded: a range or height too small for its scale factor ends the command with a report.
-  const auto scale = [&outcome](long double pixels, double length) -> std::optional<double> {
+  const auto scale = [&outcome](Extended pixels, double length) -> std::optional<double> {
     if (length == 0) {
       outcome.Boxes.push_back({ExpectedBox::ErrorReport, DivisionByZeroReport});
       return std::nullopt;
@@ -293,5 +305,5 @@ void ExpectedWindow::ShowSelected() {
       Written(DisplayRound(static_cast<double>(FlightHeight(row.Speed, row.Angle))), separator_);
   Speed = WrittenEntry(Written(row.Speed, separator_), separator_);
   const long long degrees = RadiansToWholeDegrees(row.Angle);
-  Angle = {QString::number(degrees), static_cast<long double>(degrees)};
+  Angle = {QString::number(degrees), Extended(degrees)};
 }

@@ -89,7 +89,8 @@ class ExpectedWindow {
   void Redraw(Outcome& outcome, PlotRecipe recipe) const;
   void StepForwardButtons();
   void ShowSelected();
-  void Press(int button, Outcome& outcome);
+  void Press(int button, Outcome& outcome);  // a click where the button lies
+  void Run(int button, Outcome& outcome);    // the button's command
 
   bool& Button(int n) { return Enabled[static_cast<std::size_t>(n - 1)]; }
 

@@ -1,11 +1,13 @@
 #include "SequenceRunner.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -36,28 +39,47 @@ struct RecordedBox {
   QString Text;
 };
 
-// Answers every box at once, as a click on its "OK", and notes it.
+// Answers every box at once, as a click on its "OK", and notes it. WhileShown, if set, runs
+// while a box is shown, before it is answered.
 class BoxRecorder : public MessagePresenter {
  public:
   void PresentMessage(const QString& caption, const QString& text) override {
     Shown.push_back({ExpectedBox::Message, caption, text});
+    Meanwhile();
   }
   void PresentErrorReport(const QString& caption, const QString& text) override {
     Shown.push_back({ExpectedBox::ErrorReport, caption, text});
+    Meanwhile();
   }
   std::vector<RecordedBox> Shown;
+  std::function<void()> WhileShown;
+
+ private:
+  void Meanwhile() {
+    if (WhileShown) {
+      WhileShown();
+    }
+  }
 };
 
 // Each reading is 50 ms after the one before, so every dot of an animation waits one reading.
+// Midway, if set, runs once, at reading MidwayAt.
 class FastTicks : public TickCounter {
  public:
   std::uint32_t GetTickCount() override {
     ++Reads;
+    if (Midway && Reads == MidwayAt) {
+      const std::function<void()> midway = std::move(Midway);
+      Midway = nullptr;
+      midway();
+    }
     Now += 50;
     return Now;
   }
   std::uint32_t Now = 0;
   long Reads = 0;
+  std::function<void()> Midway;
+  long MidwayAt = 0;
 };
 
 // Installs the recorder for one run and puts back whatever was there before.
@@ -110,6 +132,21 @@ void Enter(QLineEdit* field, const QString& text, bool paste) {
   }
 }
 
+// A press through the accessibility action interface, as a screen reader makes it.
+void PressAccessibly(TForm1& form, int button) {
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(ButtonOf(form, button));
+  control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// An accepted press clicks the button 100 ms later, once it has shown it pressed; a refused one
+// leaves it up.
+void LetThePressLand(QPushButton* button) {
+  for (int i = 0; i < 100 && button->isDown(); ++i) {
+    QTest::qWait(10);
+  }
+  QCoreApplication::processEvents();
+}
+
 void Perform(TForm1& form, const Step& step) {
   switch (step.Kind) {
     case Action::TypeSpeed:
@@ -136,7 +173,40 @@ void Perform(TForm1& form, const Step& step) {
       ClickWhereItLies(form, form.Button1);
       form.CheckBox1->click();
       break;
+    case Action::AccessiblePress:
+      PressAccessibly(form, step.Button);
+      LetThePressLand(ButtonOf(form, step.Button));
+      break;
   }
+}
+
+// Arranges the step's interruptions: its presses at the third reading of its trace and while any
+// box it opens is shown, and Esc at the same reading. Returns a flag that tells, after the step,
+// whether any of them came.
+std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, FastTicks& ticks,
+                                BoxRecorder& boxes) {
+  auto came = std::make_shared<bool>(false);
+  if (step.Meanwhile.empty() && !step.Esc) {
+    return came;
+  }
+  const auto presses = [&form, buttons = step.Meanwhile, came] {
+    for (const int b : buttons) {
+      PressAccessibly(form, b);
+    }
+    *came = *came || !buttons.empty();
+  };
+  const bool esc = step.Esc;
+  ticks.MidwayAt = ticks.Reads + 3;
+  ticks.Midway = [&form, presses, esc, came] {
+    presses();
+    if (esc) {
+      QCoreApplication::postEvent(form.Edit1,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      *came = true;
+    }
+  };
+  boxes.WhileShown = presses;
+  return came;
 }
 
 // The plot as the expectation says it is drawn, from the expected rows and colours.
@@ -430,10 +500,20 @@ class Checker {
 };
 
 void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow& after,
-           const Step& step, const Outcome& outcome) {
+           const Step& step, const Outcome& outcome, bool interrupted) {
   covered.MostFlights = std::max(covered.MostFlights, after.Count);
-  const bool pressed = step.Kind == Action::Click || step.Kind == Action::TickedClick;
-  if (pressed && step.Button == 2 && before.Reaches(2)) {
+  const bool accessible = step.Kind == Action::AccessiblePress;
+  const bool pressed = step.Kind == Action::Click || step.Kind == Action::TickedClick || accessible;
+  const bool reached = accessible ? before.Enabled[static_cast<std::size_t>(step.Button - 1)]
+                                  : pressed && before.Reaches(step.Button);
+  covered.AccessiblePresses += accessible && reached ? 1 : 0;
+  if (interrupted && outcome.Animates) {
+    covered.PressedDuringTrace += step.Meanwhile.empty() ? 0 : 1;
+    covered.EscDuringTrace += step.Esc ? 1 : 0;
+  } else if (interrupted && !outcome.Boxes.empty()) {
+    ++covered.PressedWhileBoxShown;
+  }
+  if (reached && step.Button == 2) {
     ++covered.Clears;
     covered.ClearedWithGridOn += before.MarkupOn ? 1 : 0;
   }
@@ -441,7 +521,6 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
     ++covered.Calculated;
     covered.Animated += outcome.Animates ? 1 : 0;
   }
-  const bool reached = pressed && before.Reaches(step.Button);
   if (reached && step.Button >= 3 && step.Button <= 6) {
     ++(outcome.Plot != PlotRecipe::Unchanged ? covered.Browsed : covered.RefusedPrevious);
   }
@@ -496,10 +575,18 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
     const QImage before = form->Image1->Picture.Surface();
     const long reads = ticks.Reads;
     boxes.Shown.clear();
+    const std::shared_ptr<bool> interrupted = Interrupt(*form, step, ticks, boxes);
     Perform(*form, step);
+    ticks.Midway = nullptr;
+    boxes.WhileShown = nullptr;
+    if (*interrupted) {
+      // Long enough for any press that got through to click.
+      QTest::qWait(150);
+      QCoreApplication::processEvents();
+    }
     const ExpectedWindow modelBefore = model;
     const Outcome outcome = model.Apply(step);
-    Count(result.Covered, modelBefore, model, step, outcome);
+    Count(result.Covered, modelBefore, model, step, outcome, *interrupted);
     if (auto failed = checker.Check(model, outcome, before, reads)) {
       failed->Step = static_cast<int>(i);
       result.Failed = failed;

@@ -31,8 +31,12 @@ struct Coverage {
   int Overflow = 0;
   int Browsed = 0;  // Previous, Next and the maximum commands that selected a flight
   int ClearedWithGridOn = 0;
-  int RefusedPrevious = 0;     // Previous pressed with flight 0 selected: nothing happens
-  int MarkupWithNoFlight = 0;  // a markup command pressed over an empty history
+  int RefusedPrevious = 0;       // Previous pressed with flight 0 selected: nothing happens
+  int MarkupWithNoFlight = 0;    // a markup command pressed over an empty history
+  int AccessiblePresses = 0;     // enabled buttons pressed through the accessibility interface
+  int PressedDuringTrace = 0;    // traces with accessibility presses in their middle
+  int PressedWhileBoxShown = 0;  // boxes with accessibility presses while they were shown
+  int EscDuringTrace = 0;        // traces finished by Esc
 };
 
 struct RunResult {

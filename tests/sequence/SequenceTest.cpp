@@ -72,7 +72,8 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
   }
 
   // The sequence went where it is meant to go: past a full history, through Clear, every
-  // message and both faults, browsing and a few animated flights.
+  // message and both faults, browsing and a few animated flights, screen-reader presses between
+  // commands, during traces and while boxes are shown, and Esc during a trace.
   const Coverage& c = result.Covered;
   RecordProperty("most_flights", c.MostFlights);
   RecordProperty("flights", c.Calculated);
@@ -82,7 +83,9 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
        << c.ClearedWithGridOn << "), messages " << c.OutOfRange << "/" << c.TooFast << "/"
        << c.NotANumber << ", faults " << c.DivisionByZero << "/" << c.Overflow << ", browsed "
        << c.Browsed << " (refused " << c.RefusedPrevious << "), markup with no flight "
-       << c.MarkupWithNoFlight;
+       << c.MarkupWithNoFlight << ", accessibility presses " << c.AccessiblePresses
+       << " (during a trace " << c.PressedDuringTrace << ", while a box is shown "
+       << c.PressedWhileBoxShown << "), Esc during a trace " << c.EscDuringTrace;
   std::cout << "[ coverage ] seed " << seed << ": " << seen.str() << "\n";
   if (steps >= 2000) {
     EXPECT_EQ(c.MostFlights, 101) << seen.str();
@@ -95,6 +98,10 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
     EXPECT_GT(c.Overflow, 0) << seen.str();
     EXPECT_GT(c.Browsed, 0) << seen.str();
     EXPECT_GT(c.Animated, 0) << seen.str();
+    EXPECT_GT(c.AccessiblePresses, 0) << seen.str();
+    EXPECT_GT(c.PressedWhileBoxShown, 0) << seen.str();
+    EXPECT_GT(c.PressedDuringTrace, 0) << seen.str();
+    EXPECT_GT(c.EscDuringTrace, 0) << seen.str();
   }
 }
 

@@ -159,6 +159,7 @@ class StepMaker {
  public:
   StepMaker(std::uint64_t seed, char16_t separator)
       : rng_(seed),
+        extra_(seed ^ 0x5eed'0000'0a11ULL),
         separator_(separator),
         other_(separator == u'.' ? u',' : u'.'),
         model_(separator) {}
@@ -213,14 +214,43 @@ class StepMaker {
     }
     Step step = ClickStep(1);
     if (model_.Count < 100 && rng_.Chance(0.05)) {
-      step.Kind = Action::AnimatedFlight;
-      step.Speed = Number(rng_.LogBetween(0.3, 3));
-      step.Angle = Number(rng_.Between(1, 89));
+      step = AnimatedFlight();
+    } else if (model_.Count == ExpectedWindow::Rows && extra_.Chance(0.3)) {
+      Interrupt(step);  // presses while the full history's message is shown
     }
     return step;
   }
 
+  Step AnimatedFlight() {
+    Step step = ClickStep(1);
+    step.Kind = Action::AnimatedFlight;
+    step.Speed = Number(rng_.LogBetween(0.3, 3));
+    step.Angle = Number(rng_.Between(1, 89));
+    if (extra_.Chance(0.6)) {
+      Interrupt(step);
+    }
+    step.Esc = extra_.Chance(0.5);
+    return step;
+  }
+
+  // One to three buttons, any of the nine, pressed through accessibility in the step's middle.
+  void Interrupt(Step& step) {
+    const int count = 1 + extra_.Below(3);
+    for (int i = 0; i < count; ++i) {
+      step.Meanwhile.push_back(1 + extra_.Below(9));
+    }
+  }
+
   Step FreeStep() {
+    if (extra_.Chance(0.015)) {
+      // Any button, as a screen reader presses it: also disabled ones and those under the help.
+      const int button = 1 + extra_.Below(9);
+      if (button != 1 || StoredDots() + NewDots() <= DotBudget) {
+        Step step = ClickStep(button);
+        step.Kind = Action::AccessiblePress;
+        return step;
+      }
+    }
     switch (rng_.Weighted({18, 14, 6, 50, 3, 3, 0.4})) {
       case 0:
         return TypeStep(Action::TypeSpeed, SpeedEntry());
@@ -234,7 +264,11 @@ class StepMaker {
           // Keep the redraws quick: type a speed of an ordinary flight instead.
           return TypeStep(Action::TypeSpeed, Number(rng_.LogBetween(0.2, 40)));
         }
-        return ClickStep(button);
+        Step step = ClickStep(button);
+        if (button == 1 && extra_.Chance(0.08)) {
+          Interrupt(step);  // they come only if Calculate opens a box
+        }
+        return step;
       }
       case 4:
         return ClickStep(UnreachableButton());
@@ -243,13 +277,8 @@ class StepMaker {
         step.Kind = Action::TickedClick;
         return step;
       }
-      default: {
-        Step step = ClickStep(1);
-        step.Kind = Action::AnimatedFlight;
-        step.Speed = Number(rng_.LogBetween(0.3, 3));
-        step.Angle = Number(rng_.Between(1, 89));
-        return step;
-      }
+      default:
+        return AnimatedFlight();
     }
   }
 
@@ -341,7 +370,7 @@ class StepMaker {
     if (!entry.Value) {
       return false;
     }
-    const long double v = *entry.Value;
+    const Extended v = *entry.Value;
     return speed ? (v >= 0.1L && v <= 15) : (v >= 1 && v <= 89);
   }
 
@@ -468,6 +497,9 @@ class StepMaker {
   }
 
   Rng rng_;
+  // The screen-reader presses and Esc draw from a stream of their own, so that the rest of a
+  // seed's sequence stays as it was before they joined.
+  Rng extra_;
   char16_t separator_;
   char16_t other_;
   ExpectedWindow model_;

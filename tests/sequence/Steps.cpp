@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cfenv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include <locale.h>
 
@@ -49,7 +53,24 @@ std::string Typed(const Step& step) {
 
 }  // namespace
 
-std::string Describe(const Step& step) {
+namespace {
+
+std::string Interruptions(const Step& step) {
+  std::string told;
+  if (!step.Meanwhile.empty()) {
+    told += " (meanwhile pressed through accessibility:";
+    for (const int b : step.Meanwhile) {
+      told += " Button" + std::to_string(b);
+    }
+    told += ")";
+  }
+  if (step.Esc) {
+    told += " (Esc during the trace)";
+  }
+  return told;
+}
+
+std::string WhatIsDone(const Step& step) {
   const std::string button = "Button" + std::to_string(step.Button);
   switch (step.Kind) {
     case Action::TypeSpeed:
@@ -65,11 +86,67 @@ std::string Describe(const Step& step) {
     case Action::AnimatedFlight:
       return "tick CheckBox1, type Edit1 " + Quoted(step.Speed.Text) + " and Edit2 " +
              Quoted(step.Angle.Text) + ", click Button1, untick CheckBox1";
+    case Action::AccessiblePress:
+      return "press " + button + " through accessibility";
   }
   return "?";
 }
 
-std::optional<long double> PlainValue(const std::string& plain) {
+}  // namespace
+
+std::string Describe(const Step& step) {
+  return WhatIsDone(step) + Interruptions(step);
+}
+
+namespace {
+
+// The text's value rounded once to the nearest Extended, ties to even; none beyond the extended
+// range. Where long double is the x87 format, strtold gives it. Where long double is wider
+// (binary128 on arm64), strtold rounded down and rounded up brackets the exact value between
+// neighbours of that format, and the rounding to a 64-bit significand is done here with exact
+// steps: every tie of the x87 format is a value of the wider one, so only a bracket end can be a
+// tie, and when the lower end is one while the text is not exact, the value lies above it.
+std::optional<Extended> NearestExtended(const std::string& plain, locale_t C) {
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    const long double value = strtold_l(plain.c_str(), nullptr, C);
+    if (std::isinf(value)) {
+      return std::nullopt;
+    }
+    return value;
+  } else {
+    const int mode = std::fegetround();
+    std::fesetround(FE_DOWNWARD);
+    const long double down = strtold_l(plain.c_str(), nullptr, C);
+    std::fesetround(FE_UPWARD);
+    const long double up = strtold_l(plain.c_str(), nullptr, C);
+    std::fesetround(mode);
+    const bool negative = std::signbit(down);
+    const long double low = std::min(std::fabs(down), std::fabs(up));
+    if (std::isinf(low)) {
+      return std::nullopt;
+    }
+    // low = f × 2^e with f in [1/2, 1): normal in the x87 format from e = −16381 on, where the
+    // last place is 2^(e − 64); below, the subnormals' last place is 2^−16445.
+    int e = 0;
+    std::frexp(low, &e);
+    const int shift = e >= -16381 ? 64 - e : 16445;
+    const long double scaled = std::ldexp(low, shift);  // exact
+    long double significand = std::nearbyint(scaled);   // halves to even
+    if (down != up && scaled - std::floor(scaled) == 0.5L) {
+      significand = std::floor(scaled) + 1;
+    }
+    const long double magnitude = std::ldexp(significand, -shift);
+    const long double largest = std::ldexp(static_cast<long double>(~std::uint64_t{0}), 16320);
+    if (magnitude > largest) {
+      return std::nullopt;
+    }
+    return Extended(negative ? -magnitude : magnitude);  // exact
+  }
+}
+
+}  // namespace
+
+std::optional<Extended> PlainValue(const std::string& plain) {
   // The C locale, whatever the program set for the process.
   static const locale_t C = newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::size_t exponent = plain.find_first_of("eE");
@@ -77,9 +154,5 @@ std::optional<long double> PlainValue(const std::string& plain) {
   if (mantissa.find_first_of("0123456789") == std::string::npos) {
     return mantissa.starts_with('-') ? -0.0L : 0.0L;
   }
-  const long double value = strtold_l(plain.c_str(), nullptr, C);
-  if (std::isinf(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return NearestExtended(plain, C);
 }
