@@ -73,8 +73,8 @@ TEST_P(HardCases, SineAndCosineAreTheNearestExtended) {
 // 1 − (j + 1/2) · 2^−64, and (c) among the doubles next to ∛(6 (j + 1/2) u), whose sine
 // x − x³/6 + … lies next to the midpoint x − (j + 1/2) u, u the last place of x, and (d) the
 // same for Extended arguments rounded from 2^−32 · √(2j + 1) (j < 10^6) and ∛(6 (j + 1/2) u)
-// (binades 2^−32 … 2^−24, j < 300,000), and their neighbours. Those nearer than about 2^−59 are
-// decided only with a wider fixed point than the first, of 128 fraction bits.
+// (binades 2^−32 … 2^−24, j < 300,000), and their neighbours. Those nearer than about 2^−59 need
+// more than 128 fraction bits to decide.
 const HardCase kHardCases[] = {
     // (a) random doubles, the nearest three of each function: 2^−28.4 … 2^−26.1.
     {"RandomSineNearest", 0x1.6b1841f4dbea9p+1},
