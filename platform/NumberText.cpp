@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +17,14 @@ bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
 
+#ifndef _WIN32
 // The "C" locale as an object of its own, for strtold_l: the process locale may have been set
 // from the environment and would make strtold expect a comma.
 locale_t CLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
+#endif
 
 // Beyond these decimal exponents a value is far outside the extended range
 // (about 3.6E-4951 … 1.19E4932), so nothing finer than the side is needed.
@@ -109,9 +112,18 @@ Extended ReadNumber(std::u16string_view text, char16_t separator) {
     Reject();  // beyond the extended range
   }
   // The normalized text is correctly rounded by the C library, which reads any number of digits.
+#ifdef _WIN32
+  // MinGW has no strtold_l, and its strtold reads the process locale's decimal point, so that
+  // point is written here.
+  const std::string normalized = std::string(negative ? "-0" : "0") +
+                                 std::localeconv()->decimal_point + digits + "e" +
+                                 std::to_string(point);
+  const Extended value = std::strtold(normalized.c_str(), nullptr);
+#else
   const std::string normalized =
       std::string(negative ? "-0." : "0.") + digits + "e" + std::to_string(point);
   const Extended value = strtold_l(normalized.c_str(), nullptr, CLocale());
+#endif
   if (std::isinf(value)) {
     Reject();  // beyond the extended range
   }
