@@ -70,14 +70,21 @@ std::string Describe(const Step& step) {
 }
 
 std::optional<long double> PlainValue(const std::string& plain) {
+#ifndef _WIN32
   // The C locale, whatever the program set for the process.
   static const locale_t C = newlocale(LC_ALL_MASK, "C", locale_t{});
+#endif
   const std::size_t exponent = plain.find_first_of("eE");
   const std::string mantissa = plain.substr(0, exponent);
   if (mantissa.find_first_of("0123456789") == std::string::npos) {
     return mantissa.starts_with('-') ? -0.0L : 0.0L;
   }
+#ifdef _WIN32
+  // Windows has no strtold_l; there the toolkit leaves the process in the C locale.
+  const long double value = std::strtold(plain.c_str(), nullptr);
+#else
   const long double value = strtold_l(plain.c_str(), nullptr, C);
+#endif
   if (std::isinf(value)) {
     return std::nullopt;
   }
