@@ -74,9 +74,15 @@ ensure_deb_src() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
+# Prints a field of an installed package, once even when it is installed for several
+# architectures.
+package_field() {
+  dpkg-query -W -f="\${$2}\n" "$1" | head -n 1
+}
+
 # Prints the source version of Debian's qt6-base the host Qt comes from (e.g. 6.4.2+dfsg-10).
 qt_source_version() {
-  dpkg-query -W -f='${source:Version}' qt6-base-dev-tools
+  package_field qt6-base-dev-tools source:Version
 }
 
 # Builds the static Qt for Windows once; prints its prefix.
@@ -98,6 +104,7 @@ ensure_windows_qt() {
     "cores, 20 on 2)" >&2
   local start=$SECONDS
   (
+    set -e
     cd "$work"
     apt-get source -q "qt6-base=$version" >&2
     local src
@@ -119,7 +126,7 @@ ensure_windows_qt() {
 # Builds GoogleTest from Debian's googletest sources for Windows once; prints its prefix.
 ensure_windows_gtest() {
   local version prefix
-  version="$(dpkg-query -W -f='${Version}' googletest)"
+  version="$(package_field googletest Version)"
   prefix="$WINDOWS_CACHE/gtest-$version"
   if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
@@ -140,16 +147,50 @@ ensure_windows_gtest() {
 WINE_PREFIX_DIR="$WINDOWS_CACHE/wine-prefix"
 WINESERVER=/usr/lib/wine/wineserver64
 
-# Creates the Wine prefix when missing and keeps one Wine server running for it until
-# stop_wine, so that each program does not wait for Wine to start.
+# Creates the Wine prefix when missing and keeps one Wine server running for it until a minute
+# after its last program, so that each test program does not wait for Wine to start, and no
+# other run's programs are cut short when this one ends.
 start_wine() {
   export WINEPREFIX="$WINE_PREFIX_DIR" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p
+  # Exits non-zero when a server for this prefix runs already, which is as good.
+  "$WINESERVER" -p60 2>/dev/null || true
   [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
-  timeout 300 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
+  # wineboot may exit non-zero on an existing prefix while other Wine programs start; the
+  # tests then still run, so that is only reported.
+  local status=0
+  timeout 300 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 0 ] || echo "wineboot exited $status" >&2
 }
 
-stop_wine() {
-  [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null || true
+# Builds Google Benchmark for Windows once from Debian's benchmark source package (MinGW has
+# no packaged one); prints its prefix. Only the Windows benchmark figures need it.
+ensure_windows_benchmark() {
+  local version prefix work
+  version="$(package_field libbenchmark-dev source:Version)"
+  prefix="$WINDOWS_CACHE/benchmark-$version"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  ensure_deb_src >&2
+  work="$WINDOWS_CACHE/benchmark-build"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  (
+    set -e
+    cd "$work"
+    apt-get source -q "benchmark=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" >&2
+    cmake --build build --parallel "$(windows_jobs)" >&2
+    cmake --install build >&2
+  )
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  echo "$prefix"
 }

@@ -7,6 +7,8 @@
 # and leaves screenshots in OUTDIR. Usage: smoke_test.sh WINE_RUN PROJECT1_EXE OUTDIR
 set -euo pipefail
 wine_run="$1" exe="$(realpath "$2")" out="$3"
+# The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
+unset QT_QPA_PLATFORM QT_QPA_FONTDIR
 mkdir -p "$out"
 rm -f "$out"/*.png
 
@@ -28,7 +30,9 @@ cleanup() {
 trap cleanup EXIT
 for _ in 1 2 3 4 5; do
   number=$((2000 + RANDOM % 30000))
+  # Taken here, or by a server elsewhere whose abstract socket this network namespace sees.
   [ -e "/tmp/.X$number-lock" ] && continue
+  grep -q "@/tmp/.X11-unix/X$number\b" /proc/net/unix && continue
   : >"$display_file"
   Xvfb ":$number" -nolisten local -nolisten tcp -displayfd 3 -screen 0 1280x800x24 \
     3>"$display_file" >/dev/null 2>"$out/xvfb.log" &
