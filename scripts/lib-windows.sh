@@ -194,3 +194,13 @@ ensure_windows_benchmark() {
   touch "$prefix/.complete"
   echo "$prefix"
 }
+
+# Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR): this fills
+# the given folder with links to the host's fonts, the faces the Linux tests see through
+# fontconfig.
+link_host_fonts() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  find /usr/share/fonts -type f \
+    \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' -o -name '*.pfb' \) -exec ln -sf -t "$1" {} +
+}

@@ -82,7 +82,8 @@ read_edit() {
 program=$!
 
 form="$(wait_window Form1)" || fail 'no window titled "Form1" mapped'
-echo "window Form1 mapped: $(xwininfo -id "$form" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+size="$(xwininfo -id "$form" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+echo "window Form1 mapped:$size"
 sleep 2
 import -window root "$out/start.png"
 
