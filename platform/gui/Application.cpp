@@ -22,8 +22,7 @@ class RegionalSettingsWatch : public QAbstractNativeEventFilter {
       const MSG* msg = static_cast<const MSG*>(message);
       if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
           wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0) {
-        QCoreApplication::postEvent(QCoreApplication::instance(),
-                                    new QEvent(QEvent::LocaleChange));
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
       }
     }
     return false;
