@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <chrono>
@@ -52,22 +53,45 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
+std::uint32_t AnimationKeeper::PaceClock::GetTickCount() {
+  if (Hurried) {
+    Ahead += 50;  // [ms] one whole wait per reading
+  }
+  return Source->GetTickCount() + Ahead;
+}
+
 AnimationKeeper::AnimationKeeper(QWidget& control, PlotImage& image) : control_(control) {
-  image.SetAnimationPacer({&ticks_, [this] { return Idle(); }});
+  clock_.Source = &steady_;
+  image.SetAnimationPacer({&clock_, [this] { return Idle(); }});
+  // Once hurried, the rest of the flight reaches the screen with the command's own repaint.
+  image.SetRepaintHook([this] {
+    if (!clock_.Hurried) {
+      control_.repaint();
+    }
+  });
   if (QCoreApplication* application = QCoreApplication::instance()) {
     application->installEventFilter(this);
   }
 }
 
+void AnimationKeeper::SetTickSource(TickCounter* ticks) {
+  clock_.Source = ticks != nullptr ? ticks : &steady_;
+}
+
 bool AnimationKeeper::Idle() {
   animated_ = true;
+  if (clock_.Hurried) {
+    return true;  // nothing more is waited for or handled until the command has ended
+  }
   dropping_ = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   dropping_ = false;
   if (closeRequested_) {
     return false;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!clock_.Hurried) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
@@ -77,10 +101,12 @@ void AnimationKeeper::Finish() {
   }
   // Input that arrived after the last wait is still queued; drop it too, so that nothing the
   // user did during the animation reaches the window afterwards.
-  dropping_ = true;
+  dropping_ = finishing_ = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  dropping_ = false;
+  dropping_ = finishing_ = false;
   animated_ = false;
+  clock_.Hurried = false;
+  clock_.Ahead = 0;
   if (closeRequested_) {
     closeRequested_ = false;
     control_.window()->close();
@@ -95,6 +121,10 @@ bool AnimationKeeper::eventFilter(QObject* watched, QEvent* event) {
     closeRequested_ = true;
     event->ignore();  // the window closes after the command, not in its middle
     return true;
+  }
+  if (event->type() == QEvent::KeyPress && animated_ && !finishing_ &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    clock_.Hurried = true;  // dropped like any key, but the trace finishes at once
   }
   return IsUserInput(event->type());
 }

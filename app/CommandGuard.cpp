@@ -8,7 +8,30 @@
 #include "app/Controls.h"
 #include "platform/gui/MessageBox.h"
 
+namespace {
+
+bool Running = false;
+
+// Marks a command as running for as long as it lives, whatever way the command ends.
+class RunningScope {
+ public:
+  RunningScope() { Running = true; }
+  ~RunningScope() { Running = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+};
+
+}  // namespace
+
+bool CommandRunning() {
+  return Running;
+}
+
 void RunCommand(ImageControl& plot, const std::function<void()>& command) {
+  if (Running) {
+    return;  // one command at a time: whatever asks for another one meanwhile is dropped
+  }
+  const RunningScope running;
   std::optional<QString> error;
   try {
     command();
@@ -22,6 +45,6 @@ void RunCommand(ImageControl& plot, const std::function<void()>& command) {
   const bool closing = plot.Animation.CutShort();
   plot.Animation.Finish();
   if (error && !closing) {
-    ShowErrorReport(*error);
+    ShowErrorReport(*error);  // still part of the command: the gate stays closed meanwhile
   }
 }

@@ -4,7 +4,6 @@
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
-  Picture.SetRepaintHook([this] { repaint(); });
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {

@@ -1,9 +1,11 @@
 // The program entry: the application object, the main window, the message loop.
+#include "app/ProgramIdentity.h"
 #include "app/body.h"
 #include "platform/gui/Application.h"
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);
+  MakeKnownToTheDesktop();
   TForm1 form;
   form.show();
   return application.exec();

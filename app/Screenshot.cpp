@@ -69,9 +69,7 @@ int main(int argc, char* argv[]) {
 
   TForm1 form;
   QuickTicks ticks;
-  AnimationPacer pacer = form.Image1->Picture.Pacer();
-  pacer.Ticks = &ticks;
-  form.Image1->Picture.SetAnimationPacer(pacer);
+  form.Image1->Animation.SetTickSource(&ticks);
   form.show();
 
   bool saved = Save(form, folder, "start.png");

@@ -1,49 +1,33 @@
 #include "app/WindowPlacement.h"
 
-#include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
-namespace {
+#include <algorithm>
 
-// Watches the window until the window system has told its frame margins, then shrinks the
-// client area by them once, and keeps out of the way afterwards.
-class FrameFitter : public QObject {
- public:
-  FrameFitter(QWidget& window, const QRect& outer)
-      : QObject(&window), window_(window), outer_(outer) {
-    window.installEventFilter(this);
+#include "platform/gui/FramePlacement.h"
+
+QRect FittedOuterGeometry(const QRect& wanted, const QRect& available) {
+  if (wanted.width() > available.width() || wanted.height() > available.height()) {
+    return {available.topLeft(), wanted.size()};
   }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == &window_ &&
-        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) {
-      const QWindow* handle = window_.windowHandle();
-      const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
-      if (!margins.isNull()) {
-        window_.removeEventFilter(this);
-        window_.resize(outer_.size().shrunkBy(margins));
-        window_.move(outer_.topLeft());
-        deleteLater();
-      }
-    }
-    return false;
-  }
-
- private:
-  QWidget& window_;
-  QRect outer_;
-};
-
-}  // namespace
+  // Left and up just enough for the right and bottom edges; never past the left and top ones.
+  const int x =
+      std::max(available.left(), std::min(wanted.left(), available.right() + 1 - wanted.width()));
+  const int y =
+      std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - wanted.height()));
+  return {QPoint(x, y), wanted.size()};
+}
 
 void PlaceOuterGeometry(QWidget& window, const QRect& outer) {
-  // A top-level widget's position is that of its frame; its size is that of its client area.
-  window.move(outer.topLeft());
-  window.resize(outer.size());
-  new FrameFitter(window, outer);
+  const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  const QRect fitted =
+      screen != nullptr ? FittedOuterGeometry(outer, screen->availableGeometry()) : outer;
+  PlaceByFrame(window, [fitted](const QMargins&) { return fitted; });
 }

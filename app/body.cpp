@@ -21,10 +21,18 @@
 #include "platform/NumberText.h"
 #include "platform/gui/MessageBox.h"
 #include "plot/Drawing.h"
+#include "plot/PenColors.h"
+#include "plot/Redraw.h"
 
 bool ExtraMarkupOn = false;
 bool HelpHidden = true;
 TForm1* Form1 = nullptr;
+
+void ResetProgramState() {
+  History = FlightHistory{};
+  ExtraMarkupOn = false;
+  HelpHidden = true;
+}
 
 namespace {
 
@@ -149,25 +157,8 @@ const QString& VerdictText(InputVerdict verdict) {
   return NotANumberText;
 }
 
-// Draws flights 0 … count − 1, each in its own colour, all at the scales of `scales`. The flight
-// at index `animated` (if any) is traced in motion.
-void DrawTrajectories(PlotImage& plot, int count, const FlightRow& scales, int animated = -1) {
-  for (int i = 0; i < count; ++i) {
-    const FlightRow& flight = History.FlightTable[i];
-    SelectPenColor(plot, History.FlightColors[i]);
-    DrawFlight(plot, i == animated ? 1 : 0, flight.Speed, flight.Angle, scales.ScaleX,
-               scales.ScaleY);
-  }
-}
-
 bool IsStored(int index) {
   return index >= 0 && index < History.FlightCount;
-}
-
-void DrawGridIfOn(PlotImage& plot) {
-  if (ExtraMarkupOn) {
-    DrawExtraMarkup(plot);
-  }
 }
 
 // Writes the selected flight's range, height, speed and whole degrees into the four fields.
@@ -189,151 +180,207 @@ void SetBrowsingButtons(TForm1& form) {
   }
 }
 
+// What the plot shows after a redraw at the selected flight's scales, for the screen reader.
+PlotReport Redrawn(const PlotLayers& layers) {
+  return {PlotReport::Shows::Flights, layers};
+}
+
+// A redraw of every stored flight at the selected flight's scales, in the given order; the grid
+// where the order has a place for it and `gridOn` says so.
+PlotLayers SelectedFlightLayers(LayerOrder order, bool gridOn) {
+  return {order, History.FlightCount, History.CurrentFlight, gridOn};
+}
+
+void Redraw(TForm1& form, const PlotLayers& layers) {
+  RedrawPlot(form.Image1->Picture, History, layers);
+  NarratePlot(*form.Image1, Redrawn(layers));
+}
+
 // Maximum height and maximum range: select by the value, redraw at its scales.
 void ScaleByMaximum(TForm1& form, FlightValue value) {
   if (History.FlightCount < 1) {
     return;  // nothing stored to select; the buttons are disabled then anyway
   }
   History.CurrentFlight = SelectByMaximum(History, value);
-  PlotImage& plot = form.Image1->Picture;
-  const FlightRow& selected = History.FlightTable[History.CurrentFlight];
-  plot.Clear();
-  DrawAxes(plot);
-  DrawScaleLabels(plot, selected.ScaleX, selected.ScaleY);
-  DrawGridIfOn(plot);
-  DrawTrajectories(plot, History.FlightCount, selected);
+  Redraw(form, SelectedFlightLayers(LayerOrder::LabelsGridFlights, ExtraMarkupOn));
   SetBrowsingButtons(form);
   ShowSelectedFlight(form);
 }
 
-// Markup on and off: both redraw labels and trajectories at the selected flight's scales.
-void RedrawForMarkup(TForm1& form) {
-  PlotImage& plot = form.Image1->Picture;
-  const FlightRow& selected = History.FlightTable[History.CurrentFlight];
-  plot.Clear();
-  DrawAxes(plot);
-  DrawScaleLabels(plot, selected.ScaleX, selected.ScaleY);
-  DrawTrajectories(plot, History.FlightCount, selected);
+// The window itself: its name, title, place, background and font.
+void SetUpWindow(TForm1& form) {
+  form.setObjectName(QStringLiteral("Form1"));
+  form.setWindowTitle(QStringLiteral("Form1"));
+  PlaceOuterGeometry(form, QRect(88, 93, 1020, 600));
+  // The window's background is the theme's button shadow.
+  form.setBackgroundRole(QPalette::Dark);
+  form.setAutoFillBackground(true);
+  form.setFont(LayoutFont(MsSansSerif, 11, false, false));
+}
+
+// The plot, the title and the input fields with their labels: Image1 … Panel4.
+void MakeTitleAndInputs(TForm1& form) {
+  form.Image1 = Place(new ImageControl(&form), "Image1", 10, 60, 800, 450);
+  form.Image1->setEnabled(false);
+
+  form.Panel1 = MakePanel(&form, "Panel1", {10, 5, 850, 50},
+                          QStringLiteral("Программа для расчета полета тела, брошеного под углом к "
+                                         "горизонту"),
+                          Aqua);
+  form.Panel1->setFont(LayoutFont(SegoePrint, 21, true, true));
+  SetEnabledColour(form.Panel1, QPalette::WindowText, Blue);
+  form.Panel2 =
+      MakePanel(&form, "Panel2", {820, 64, 175, 41}, QStringLiteral("Параметры полета:"), Navy);
+  form.Panel2->setFont(LayoutFont(MsSansSerif, 11, false, false));
+  SetEnabledColour(form.Panel2, QPalette::WindowText, Yellow);
+
+  form.Edit1 = MakeEdit(&form, "Edit1", {930, 120, 60, 21}, QStringLiteral("10"), false);
+  form.Edit2 = MakeEdit(&form, "Edit2", {930, 160, 60, 21}, QStringLiteral("45"), false);
+  form.Panel3 =
+      MakePanel(&form, "Panel3", {820, 120, 100, 25}, QStringLiteral("Нач. скорость,м/с"), SkyBlue);
+  form.Panel4 =
+      MakePanel(&form, "Panel4", {820, 160, 100, 25}, QStringLiteral("Угол, градусы"), SkyBlue);
+}
+
+// Calculate and the colour list with its label: Button1, ComboBox1, Panel5.
+void MakeCalculateAndColour(TForm1& form) {
+  form.Button1 = MakeButton(&form, "Button1", {820, 260, 175, 45}, QStringLiteral("Рассчитать!"),
+                            LayoutFont(TrueGrit, 24, true, true), true);
+
+  form.ComboBox1 = Place(new QComboBox(&form), "ComboBox1", 820, 224, 175, 21);
+  form.ComboBox1->setEditable(false);
+  form.ComboBox1->setItemDelegate(new ListRowDelegate(form.ComboBox1));
+  for (const PenColorEntry& colour : PenColors) {
+    if (colour.Offered) {
+      form.ComboBox1->addItem(
+          QString::fromUtf8(colour.Name.data(), static_cast<qsizetype>(colour.Name.size())));
+    }
+  }
+  form.ComboBox1->setCurrentIndex(0);
+  form.Panel5 =
+      MakePanel(&form, "Panel5", {820, 200, 175, 25}, QStringLiteral("Цвет траектории:"), SkyBlue);
+}
+
+// Clear and the two result fields with their labels: Button2 … Edit4.
+void MakeResults(TForm1& form) {
+  form.Button2 = MakeButton(&form, "Button2", {820, 310, 175, 33}, QStringLiteral("Очистить"),
+                            LayoutFont(MonotypeCorsiva, 21, true, true), false);
+  SetEnabledColour(form.Button2, QPalette::ButtonText, Blue);
+  form.Panel6 =
+      MakePanel(&form, "Panel6", {820, 351, 100, 25}, QStringLiteral("Макс. высота, м"), SkyBlue);
+  form.Panel7 =
+      MakePanel(&form, "Panel7", {820, 386, 100, 25}, QStringLiteral("Дальность, м"), SkyBlue);
+  form.Edit3 = MakeEdit(&form, "Edit3", {930, 351, 60, 21}, QStringLiteral("0"), true);
+  form.Edit4 = MakeEdit(&form, "Edit4", {930, 386, 60, 21}, QStringLiteral("0"), true);
+}
+
+// The browsing buttons, their heading and the animation box: Button3 … Button6.
+void MakeBrowsingAndAnimation(TForm1& form) {
+  const QFont arial = LayoutFont(Arial, 13, false, false);
+  form.Button3 =
+      MakeButton(&form, "Button3", {820, 448, 85, 41}, QStringLiteral("Предыдущая"), arial, false);
+  form.Button4 =
+      MakeButton(&form, "Button4", {910, 448, 85, 41}, QStringLiteral("Следующая"), arial, false);
+  form.Panel8 = MakePanel(&form, "Panel8", {820, 424, 175, 25},
+                          QStringLiteral("Масштабировать график по..."), SkyBlue);
+  form.Panel8->setFont(LayoutFont(MsSansSerif, 11, false, false));
+  form.Button5 = MakeButton(&form, "Button5", {820, 495, 175, 25},
+                            QStringLiteral("По максимальной высоте"), arial, false);
+
+  form.CheckBox1 = Place(new QCheckBox(QStringLiteral("Вкл/откл анимацию полета"), &form),
+                         "CheckBox1", 550, 520, 260, 25);
+  form.CheckBox1->setFont(LayoutFont(MsSansSerif, 13, true, false));
+  form.CheckBox1->setBackgroundRole(QPalette::Window);
+  SetEnabledColour(form.CheckBox1, QPalette::Window, Teal);
+  form.CheckBox1->setAutoFillBackground(true);
+  form.CheckBox1->setChecked(true);
+
+  form.Button6 = MakeButton(&form, "Button6", {820, 525, 175, 25},
+                            QStringLiteral("По максимальной дальности"), arial, false);
+}
+
+// The markup buttons, the help toggle and the help text: Button7 … Memo1.
+void MakeMarkupAndHelp(TForm1& form) {
+  const QFont arial = LayoutFont(Arial, 13, false, false);
+  form.Button7 = MakeButton(&form, "Button7", {10, 520, 250, 25},
+                            QStringLiteral("Включить дополнительную разметку"), arial, false);
+  form.Button8 = MakeButton(&form, "Button8", {280, 520, 250, 25},
+                            QStringLiteral("Отключить дополнительную разметку"), arial, false);
+  form.Button9 = MakeButton(&form, "Button9", {865, 8, 130, 41}, HelpHiddenCaption,
+                            LayoutFont(TimesNewRoman, 16, true, false), true);
+
+  form.Memo1 = Place(new QPlainTextEdit(HelpText(), &form), "Memo1", 10, 60, 985, 490);
+  form.Memo1->setFont(LayoutFont(SegoePrint, 16, true, false));
+  form.Memo1->setReadOnly(true);
+  form.Memo1->setFocusPolicy(Qt::StrongFocus);
+  form.Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  form.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  form.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  form.Memo1->setVisible(!HelpHidden);
+}
+
+// The controls that can take the focus, in the layout's tab order; the focus starts on Edit1.
+void SetTabOrder(TForm1& form) {
+  QWidget* const tabOrder[] = {form.Edit1,   form.Edit2,   form.Button1,   form.ComboBox1,
+                               form.Button2, form.Edit3,   form.Edit4,     form.Button3,
+                               form.Button4, form.Button5, form.CheckBox1, form.Button6,
+                               form.Button7, form.Button8, form.Button9,   form.Memo1};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+  form.Edit1->setFocus();
+  form.Edit1->selectAll();
+}
+
+// Every button runs its handler through the one gate of the commands.
+void BindCommands(TForm1& form) {
+  const auto bind = [&form](QPushButton* button, void (TForm1::*handler)(QObject*)) {
+    QObject::connect(button, &QPushButton::clicked, &form, [&form, button, handler] {
+      RunCommand(*form.Image1, [&form, button, handler] { (form.*handler)(button); });
+    });
+  };
+  bind(form.Button1, &TForm1::Button1Click);
+  bind(form.Button2, &TForm1::Button2Click);
+  bind(form.Button3, &TForm1::Button3Click);
+  bind(form.Button4, &TForm1::Button4Click);
+  bind(form.Button5, &TForm1::Button5Click);
+  bind(form.Button6, &TForm1::Button6Click);
+  bind(form.Button7, &TForm1::Button7Click);
+  bind(form.Button8, &TForm1::Button8Click);
+  bind(form.Button9, &TForm1::Button9Click);
+}
+
+ScreenReaderControls ControlsForScreenReaders(TForm1& form) {
+  return {&form,
+          form.Image1,
+          {form.Panel1, form.Panel2, form.Panel3, form.Panel4, form.Panel5, form.Panel6,
+           form.Panel7, form.Panel8},
+          form.Edit1,
+          form.Edit2,
+          form.Edit3,
+          form.Edit4,
+          form.ComboBox1,
+          form.CheckBox1,
+          form.Memo1,
+          {form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button6,
+           form.Button7, form.Button8, form.Button9}};
 }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  InstallAccessibleInterfaces();  // before any control can be asked for its interface
   Form1 = this;
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Form1"));
-  PlaceOuterGeometry(*this, QRect(88, 93, 1020, 600));
-  // The window's background is the theme's button shadow.
-  setBackgroundRole(QPalette::Dark);
-  setAutoFillBackground(true);
-  setFont(LayoutFont(MsSansSerif, 11, false, false));
-
-  Image1 = Place(new ImageControl(this), "Image1", 10, 60, 800, 450);
-  Image1->setEnabled(false);
-
-  Panel1 = MakePanel(this, "Panel1", {10, 5, 850, 50},
-                     QStringLiteral("Программа для расчета полета тела, брошеного под углом к "
-                                    "горизонту"),
-                     Aqua);
-  Panel1->setFont(LayoutFont(SegoePrint, 21, true, true));
-  SetEnabledColour(Panel1, QPalette::WindowText, Blue);
-  Panel2 = MakePanel(this, "Panel2", {820, 64, 175, 41}, QStringLiteral("Параметры полета:"), Navy);
-  Panel2->setFont(LayoutFont(MsSansSerif, 11, false, false));
-  SetEnabledColour(Panel2, QPalette::WindowText, Yellow);
-
-  Edit1 = MakeEdit(this, "Edit1", {930, 120, 60, 21}, QStringLiteral("10"), false);
-  Edit2 = MakeEdit(this, "Edit2", {930, 160, 60, 21}, QStringLiteral("45"), false);
-  Panel3 =
-      MakePanel(this, "Panel3", {820, 120, 100, 25}, QStringLiteral("Нач. скорость,м/с"), SkyBlue);
-  Panel4 = MakePanel(this, "Panel4", {820, 160, 100, 25}, QStringLiteral("Угол, градусы"), SkyBlue);
-
-  Button1 = MakeButton(this, "Button1", {820, 260, 175, 45}, QStringLiteral("Рассчитать!"),
-                       LayoutFont(TrueGrit, 24, true, true), true);
-
-  ComboBox1 = Place(new QComboBox(this), "ComboBox1", 820, 224, 175, 21);
-  ComboBox1->setEditable(false);
-  ComboBox1->setItemDelegate(new ListRowDelegate(ComboBox1));
-  ComboBox1->addItems(
-      {QStringLiteral("Бирюзовый"), QStringLiteral("Зелено-голубой"), QStringLiteral("Зеленый"),
-       QStringLiteral("Каштановый"), QStringLiteral("Красный"), QStringLiteral("Оливковый"),
-       QStringLiteral("Салатовый"), QStringLiteral("Синий"), QStringLiteral("Темно-синий"),
-       QStringLiteral("Фиолетовый"), QStringLiteral("Черный")});
-  ComboBox1->setCurrentIndex(0);
-  Panel5 =
-      MakePanel(this, "Panel5", {820, 200, 175, 25}, QStringLiteral("Цвет траектории:"), SkyBlue);
-
-  Button2 = MakeButton(this, "Button2", {820, 310, 175, 33}, QStringLiteral("Очистить"),
-                       LayoutFont(MonotypeCorsiva, 21, true, true), false);
-  SetEnabledColour(Button2, QPalette::ButtonText, Blue);
-  Panel6 =
-      MakePanel(this, "Panel6", {820, 351, 100, 25}, QStringLiteral("Макс. высота, м"), SkyBlue);
-  Panel7 = MakePanel(this, "Panel7", {820, 386, 100, 25}, QStringLiteral("Дальность, м"), SkyBlue);
-  Edit3 = MakeEdit(this, "Edit3", {930, 351, 60, 21}, QStringLiteral("0"), true);
-  Edit4 = MakeEdit(this, "Edit4", {930, 386, 60, 21}, QStringLiteral("0"), true);
-
-  const QFont arial = LayoutFont(Arial, 13, false, false);
-  Button3 =
-      MakeButton(this, "Button3", {820, 448, 85, 41}, QStringLiteral("Предыдущая"), arial, false);
-  Button4 =
-      MakeButton(this, "Button4", {910, 448, 85, 41}, QStringLiteral("Следующая"), arial, false);
-  Panel8 = MakePanel(this, "Panel8", {820, 424, 175, 25},
-                     QStringLiteral("Масштабировать график по..."), SkyBlue);
-  Panel8->setFont(LayoutFont(MsSansSerif, 11, false, false));
-  Button5 = MakeButton(this, "Button5", {820, 495, 175, 25},
-                       QStringLiteral("По максимальной высоте"), arial, false);
-
-  CheckBox1 = Place(new QCheckBox(QStringLiteral("Вкл/откл анимацию полета"), this), "CheckBox1",
-                    550, 520, 260, 25);
-  CheckBox1->setFont(LayoutFont(MsSansSerif, 13, true, false));
-  CheckBox1->setBackgroundRole(QPalette::Window);
-  SetEnabledColour(CheckBox1, QPalette::Window, Teal);
-  CheckBox1->setAutoFillBackground(true);
-  CheckBox1->setChecked(true);
-
-  Button6 = MakeButton(this, "Button6", {820, 525, 175, 25},
-                       QStringLiteral("По максимальной дальности"), arial, false);
-  Button7 = MakeButton(this, "Button7", {10, 520, 250, 25},
-                       QStringLiteral("Включить дополнительную разметку"), arial, false);
-  Button8 = MakeButton(this, "Button8", {280, 520, 250, 25},
-                       QStringLiteral("Отключить дополнительную разметку"), arial, false);
-  Button9 = MakeButton(this, "Button9", {865, 8, 130, 41}, HelpHiddenCaption,
-                       LayoutFont(TimesNewRoman, 16, true, false), true);
-
-  Memo1 = Place(new QPlainTextEdit(HelpText(), this), "Memo1", 10, 60, 985, 490);
-  Memo1->setFont(LayoutFont(SegoePrint, 16, true, false));
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::StrongFocus);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVisible(!HelpHidden);
-
-  // The controls that can take the focus, in the layout's tab order.
-  QWidget* const tabOrder[] = {Edit1,   Edit2,   Button1, ComboBox1, Button2,   Edit3,
-                               Edit4,   Button3, Button4, Button5,   CheckBox1, Button6,
-                               Button7, Button8, Button9, Memo1};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
-    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-  }
-  Edit1->setFocus();
-  Edit1->selectAll();
-
-  const auto bind = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] {
-      RunCommand(*Image1, [this, button, handler] { (this->*handler)(button); });
-    });
-  };
-  bind(Button1, &TForm1::Button1Click);
-  bind(Button2, &TForm1::Button2Click);
-  bind(Button3, &TForm1::Button3Click);
-  bind(Button4, &TForm1::Button4Click);
-  bind(Button5, &TForm1::Button5Click);
-  bind(Button6, &TForm1::Button6Click);
-  bind(Button7, &TForm1::Button7Click);
-  bind(Button8, &TForm1::Button8Click);
-  bind(Button9, &TForm1::Button9Click);
-
-  DescribeForScreenReaders(*this);
+  // The controls in the order of the layout, which is their stacking order.
+  SetUpWindow(*this);
+  MakeTitleAndInputs(*this);
+  MakeCalculateAndColour(*this);
+  MakeResults(*this);
+  MakeBrowsingAndAnimation(*this);
+  MakeMarkupAndHelp(*this);
+  SetTabOrder(*this);
+  BindCommands(*this);
+  DescribeForScreenReaders(ControlsForScreenReaders(*this));
 }
 
 TForm1::~TForm1() {
@@ -351,6 +398,7 @@ void TForm1::Button1Click(QObject*) {
   PlotImage& plot = Image1->Picture;
   plot.Clear();
   DrawAxes(plot);
+  NarratePlot(*Image1, {PlotReport::Shows::AxesOnly});
   History.FlightColors[History.FlightCount] = ComboBox1->currentText().toStdString();
 
   const InputVerdict verdict = StoreInput(Edit1->text(), Edit2->text());
@@ -362,16 +410,16 @@ void TForm1::Button1Click(QObject*) {
 
   // Not guarded: a range or height too small for its scale factor raises a floating-point
   // error here, which ends the command with the row partly written but not stored.
-  const FlightRow& added = History.FlightTable[History.FlightCount];
   const double range = StoreFlightRange(History);  // [m]; sets ScaleX
   Edit4->setText(NumberText(DisplayRound(range)));
   const double height = StoreFlightHeight(History);  // [m]; sets ScaleY
   Edit3->setText(NumberText(DisplayRound(height)));
 
-  DrawScaleLabels(plot, added.ScaleX, added.ScaleY);
-  DrawGridIfOn(plot);
-  const int animated = CheckBox1->isChecked() ? History.FlightCount : -1;
-  DrawTrajectories(plot, History.FlightCount + 1, added, animated);
+  // Every flight up to the new one at the new one's scales, the new one traced last.
+  const int added = History.FlightCount;
+  const PlotLayers layers{LayerOrder::LabelsGridFlights, added + 1, added, ExtraMarkupOn,
+                          CheckBox1->isChecked() ? added : -1};
+  DrawLayers(plot, History, layers);
   if (Image1->Animation.CutShort()) {
     return;  // the window is closing
   }
@@ -384,10 +432,12 @@ void TForm1::Button1Click(QObject*) {
   Button7->setEnabled(true);
   // The new flight is the last one: there is no next flight to step to.
   Button4->setEnabled(false);
+  NarratePlot(*Image1, Redrawn(layers));
 }
 
 void TForm1::Button2Click(QObject*) {
   Image1->Picture.Clear();
+  NarratePlot(*Image1, {PlotReport::Shows::Nothing});
   History.FlightCount = 0;
   History.CurrentFlight = 0;
   Button5->setEnabled(false);
@@ -403,14 +453,8 @@ void TForm1::Button3Click(QObject*) {
   if (!IsStored(History.CurrentFlight - 1)) {
     return;  // no stored flight before the selected one
   }
-  PlotImage& plot = Image1->Picture;
-  plot.Clear();
   --History.CurrentFlight;
-  const FlightRow& selected = History.FlightTable[History.CurrentFlight];
-  DrawAxes(plot);
-  DrawScaleLabels(plot, selected.ScaleX, selected.ScaleY);
-  DrawGridIfOn(plot);
-  DrawTrajectories(plot, History.FlightCount, selected);
+  Redraw(*this, SelectedFlightLayers(LayerOrder::LabelsGridFlights, ExtraMarkupOn));
   if (History.CurrentFlight == 0) {
     Button3->setEnabled(false);
   }
@@ -424,14 +468,8 @@ void TForm1::Button4Click(QObject*) {
   if (!IsStored(History.CurrentFlight + 1)) {
     return;  // no stored flight after the selected one
   }
-  PlotImage& plot = Image1->Picture;
-  plot.Clear();
   ++History.CurrentFlight;
-  const FlightRow& selected = History.FlightTable[History.CurrentFlight];
-  DrawAxes(plot);
-  DrawGridIfOn(plot);
-  DrawTrajectories(plot, History.FlightCount, selected);
-  DrawScaleLabels(plot, selected.ScaleX, selected.ScaleY);
+  Redraw(*this, SelectedFlightLayers(LayerOrder::GridFlightsLabels, ExtraMarkupOn));
   SetBrowsingButtons(*this);
   ShowSelectedFlight(*this);
 }
@@ -445,15 +483,14 @@ void TForm1::Button6Click(QObject*) {
 }
 
 void TForm1::Button7Click(QObject*) {
-  RedrawForMarkup(*this);
-  DrawExtraMarkup(Image1->Picture);
+  Redraw(*this, SelectedFlightLayers(LayerOrder::LabelsFlightsGrid, true));
   ExtraMarkupOn = true;
   Button7->setEnabled(false);
   Button8->setEnabled(true);
 }
 
 void TForm1::Button8Click(QObject*) {
-  RedrawForMarkup(*this);
+  Redraw(*this, SelectedFlightLayers(LayerOrder::LabelsFlights, false));
   ExtraMarkupOn = false;
   Button7->setEnabled(true);
   Button8->setEnabled(false);

@@ -18,6 +18,10 @@ extern bool ExtraMarkupOn;
 // True while the help memo is hidden and Button9 reads "О программе"; true at start.
 extern bool HelpHidden;
 
+// Puts the program-wide state back as it is at start: an empty history, the grid off, the help
+// hidden. The program itself never needs it; a test that starts a new window does.
+void ResetProgramState();
+
 class TForm1 : public QWidget {
  public:
   explicit TForm1(QWidget* parent = nullptr);

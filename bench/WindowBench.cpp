@@ -48,9 +48,7 @@ double WallSeconds() {
 // A shown window over a fresh history, as at start-up.
 struct Window {
   Window() {
-    History = FlightHistory{};
-    ExtraMarkupOn = false;
-    HelpHidden = true;
+    ResetProgramState();
     SetMessagePresenter(&boxes);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {

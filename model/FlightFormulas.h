@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "model/PlotFrame.h"
 #include "platform/Extended.h"
 
-inline constexpr Extended G = 9.8L;            // [m/s²]
-inline constexpr Extended RangePixels = 760;   // [px] the selected flight's range on the plot
-inline constexpr Extended HeightPixels = 400;  // [px] the selected flight's maximum height
+inline constexpr Extended G = 9.8L;                              // [m/s²]
+inline constexpr Extended RangePixels = PlotFrame::RangeSpan;    // [px] the range on the plot
+inline constexpr Extended HeightPixels = PlotFrame::HeightSpan;  // [px] the height on the plot
 
 // L = V² · sin 2α / g [m], evaluated as (sin(2 × α) × (V × V)) / g.
 Extended FlightRange(double Speed, double Angle);

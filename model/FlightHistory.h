@@ -14,8 +14,8 @@ inline constexpr int MaxFlights = 101;
 struct FlightRow {
   double Speed = 0.0;   // [m/s]  initial speed V
   double Angle = 0.0;   // [rad]  launch angle α
-  double ScaleX = 0.0;  // [px/m] 760 / range
-  double ScaleY = 0.0;  // [px/m] 400 / maximum height
+  double ScaleX = 0.0;  // [px/m] RangePixels / range
+  double ScaleY = 0.0;  // [px/m] HeightPixels / height
 };
 
 struct FlightHistory {
@@ -33,9 +33,9 @@ extern FlightHistory History;
 // Writes Speed (the number read, stored as a double) and Angle ((d × π) / 180, stored).
 // Raises FloatError(Overflow) when either is too large for a double, having written nothing.
 void StoreFlightInput(FlightHistory& history, Extended SpeedRead, Extended DegreesRead);
-// L = FlightRange stored as a double; writes ScaleX = 760 / L; returns L [m].
+// L = FlightRange stored as a double; writes ScaleX = RangePixels / L; returns L [m].
 double StoreFlightRange(FlightHistory& history);
-// H = FlightHeight stored as a double; writes ScaleY = 400 / H; returns H [m].
+// H = FlightHeight stored as a double; writes ScaleY = HeightPixels / H; returns H [m].
 double StoreFlightHeight(FlightHistory& history);
 // Makes row FlightCount a stored flight and the selected one. Requires FlightCount < MaxFlights.
 void CommitFlight(FlightHistory& history);

@@ -7,8 +7,10 @@
 
 #include <QString>
 
+#include "model/PlotFrame.h"
 #include "platform/TickCounter.h"
 #include "plot/FlightSamples.h"
+#include "plot/PenColors.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"
@@ -17,26 +19,6 @@ namespace {
 
 constexpr Rgb Black{0, 0, 0};
 constexpr Rgb Grey{128, 128, 128};
-
-struct NamedColor {
-  std::string_view Name;  // UTF-8, as the colour chooser shows it
-  Rgb Color;
-};
-
-constexpr std::array<NamedColor, 12> ColorTable{{
-    {"Бирюзовый", {0, 255, 255}},       // aqua
-    {"Черный", {0, 0, 0}},              // black
-    {"Синий", {0, 0, 255}},             // blue
-    {"Ярко-розовый", {255, 0, 255}},    // fuchsia
-    {"Зеленый", {0, 128, 0}},           // green
-    {"Салатовый", {0, 255, 0}},         // lime
-    {"Каштановый", {128, 0, 0}},        // maroon
-    {"Зелено-голубой", {0, 128, 128}},  // teal
-    {"Красный", {255, 0, 0}},           // red
-    {"Оливковый", {128, 128, 0}},       // olive
-    {"Темно-синий", {0, 0, 128}},       // navy
-    {"Фиолетовый", {128, 0, 128}},      // purple
-}};
 
 void Line(PlotImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
   image.MoveTo(x0, y0);
@@ -65,52 +47,58 @@ bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
 }  // namespace
 
 void DrawAxes(PlotImage& image) {
+  using namespace PlotFrame;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // The vertical axis and the left stroke of its arrowhead, then the right stroke.
-  image.MoveTo(10, 420);
-  image.LineTo(10, 10);
-  image.LineTo(5, 20);
-  Line(image, 10, 10, 15, 20);
+  image.MoveTo(OriginColumn, OriginRow);
+  image.LineTo(OriginColumn, AxisTopRow);
+  image.LineTo(OriginColumn - ArrowHalfWidth, AxisTopRow + ArrowLength);
+  Line(image, OriginColumn, AxisTopRow, OriginColumn + ArrowHalfWidth, AxisTopRow + ArrowLength);
   // The horizontal axis and the upper stroke of its arrowhead, then the lower stroke.
-  image.MoveTo(10, 420);
-  image.LineTo(790, 420);
-  image.LineTo(780, 415);
-  Line(image, 790, 420, 780, 425);
-  image.TextOut(770, 425, "x, м");
-  image.TextOut(20, 10, "y, м");
+  image.MoveTo(OriginColumn, OriginRow);
+  image.LineTo(AxisRightColumn, OriginRow);
+  image.LineTo(AxisRightColumn - ArrowLength, OriginRow - ArrowHalfWidth);
+  Line(image, AxisRightColumn, OriginRow, AxisRightColumn - ArrowLength,
+       OriginRow + ArrowHalfWidth);
+  image.TextOut(XTitleColumn, XTitleRow, "x, м");
+  image.TextOut(YTitleColumn, YTitleRow, "y, м");
 }
 
 void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
+  using namespace PlotFrame;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
-  // Every 90 px along the horizontal axis, from the origin; the label hangs below the tick.
-  for (int i = 0; i <= 8; ++i) {
-    const int x = 10 + 90 * i;
-    Line(image, x, 415, x, 425);
-    WriteLabel(image, x, 425, HorizontalTickLabel(ScaleX, i));
+  // Every tick pitch along the horizontal axis, from the origin; the label hangs below the tick.
+  for (int i = 0; i <= HorizontalTicks; ++i) {
+    const int x = OriginColumn + TickPitchX * i;
+    Line(image, x, OriginRow - TickHalfLength, x, OriginRow + TickHalfLength);
+    WriteLabel(image, x, OriginRow + TickHalfLength, HorizontalTickLabel(ScaleX, i));
   }
-  // Every 50 px up the vertical axis, above the origin; the label starts right of the axis.
-  for (int i = 1; i <= 7; ++i) {
-    const int y = 420 - 50 * i;
-    Line(image, 15, y, 5, y);
-    WriteLabel(image, 15, y, VerticalTickLabel(ScaleY, i));
+  // Every tick pitch up the vertical axis, above the origin; the label starts right of the axis.
+  for (int i = 1; i <= VerticalTicks; ++i) {
+    const int y = OriginRow - TickPitchY * i;
+    Line(image, OriginColumn + TickHalfLength, y, OriginColumn - TickHalfLength, y);
+    WriteLabel(image, OriginColumn + TickHalfLength, y, VerticalTickLabel(ScaleY, i));
   }
 }
 
 void DrawExtraMarkup(PlotImage& image) {
+  using namespace PlotFrame;
   image.SetPenColor(Grey);
   image.SetPenWidth(1);
-  for (int i = 1; i <= 8; ++i) {
-    Line(image, 10 + 90 * i, 415, 10 + 90 * i, 10);
+  for (int i = 1; i <= GridLines; ++i) {
+    const int x = OriginColumn + TickPitchX * i;
+    Line(image, x, OriginRow - TickHalfLength, x, AxisTopRow);
   }
-  for (int i = 1; i <= 8; ++i) {
-    Line(image, 15, 420 - 50 * i, 790, 420 - 50 * i);
+  for (int i = 1; i <= GridLines; ++i) {
+    const int y = OriginRow - TickPitchY * i;
+    Line(image, OriginColumn + TickHalfLength, y, AxisRightColumn, y);
   }
 }
 
 void SelectPenColor(PlotImage& image, std::string_view ColorName) {
-  for (const NamedColor& entry : ColorTable) {
+  for (const PenColorEntry& entry : PenColors) {
     if (entry.Name == ColorName) {
       image.SetPenColor(entry.Color);
       return;

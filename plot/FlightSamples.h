@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "model/FlightFormulas.h"
+#include "model/PlotFrame.h"
 #include "platform/Extended.h"
 
 struct FlightSample {
   double Time;          // [s] as summed in doubles
-  std::int64_t Column;  // [px] 10 + trunc(x × ScaleX)
-  std::int64_t Row;     // [px] 420 − trunc(y × ScaleY)
+  std::int64_t Column;  // [px] OriginColumn + trunc(x × ScaleX)
+  std::int64_t Row;     // [px] OriginRow − trunc(y × ScaleY)
 };
 
 // The sampling step [s]. Like the other constants of the formulas it is an extended-precision
@@ -52,14 +53,14 @@ inline std::int64_t TruncatedPixels(Extended p) {
   return r - std::int64_t{beyondUp} + std::int64_t{beyondDown};
 }
 
-// The pixel column and row of a point x, y [m] in the plot frame: 10 + trunc(x × ScaleX) and
-// 420 − trunc(y × ScaleY), products in extended precision. Products beyond ±2^62 px (or NaN)
-// are held at ±2^62 px: far off the surface, and safe to add to.
+// The pixel column and row of a point x, y [m] in the plot frame: OriginColumn + trunc(x ×
+// ScaleX) and OriginRow − trunc(y × ScaleY), products in extended precision. Products beyond ±2^62
+// px (or NaN) are held at ±2^62 px: far off the surface, and safe to add to.
 inline std::int64_t PlotColumn(Extended x, double ScaleX) {
-  return 10 + TruncatedPixels(x * ScaleX);
+  return PlotFrame::OriginColumn + TruncatedPixels(x * ScaleX);
 }
 inline std::int64_t PlotRow(Extended y, double ScaleY) {
-  return 420 - TruncatedPixels(y * ScaleY);
+  return PlotFrame::OriginRow - TruncatedPixels(y * ScaleY);
 }
 
 // Steps through the samples of a flight at the given scales, one per call of Next, each

@@ -200,23 +200,40 @@ struct PlotImage::State {
   // an even width the pixel centres sit half a pixel off the integer grid, so that the band is
   // exactly `width` pixels across. The segment is first cut to a margin around the surface.
   void WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int width) {
-    using L = long double;
-    const L radius = L(width) / 2;
-    const L centre = width % 2 == 0 ? L(0.5) : L(0);
-    L ax = L(x0), ay = L(y0), bx = L(x1), by = L(y1);
+    const WidePen pen{L(width) / 2, width % 2 == 0 ? L(0.5) : L(0)};
+    Segment segment{L(x0), L(y0), L(x1), L(y1)};
+    if (!CutToSurface(segment, pen)) {
+      return;
+    }
+    CoverWithinRadius(segment, pen, ReachableBox(segment, pen));
+  }
 
-    // Liang–Barsky against the surface grown by the radius and a little more: whatever lies
-    // beyond cannot reach a visible pixel, and the cut ends' round caps stay off the surface.
-    const L margin = radius + 2;
+  using L = long double;
+  struct WidePen {
+    L radius;  // [px] half the width
+    L centre;  // [px] where a pixel's centre lies within the pixel: 0.5 for an even width
+  };
+  struct Segment {
+    L ax, ay, bx, by;  // [px]
+  };
+  struct Box {
+    int left, right, top, bottom;  // [px] inclusive
+  };
+
+  // Liang–Barsky against the surface grown by the radius and a little more: whatever lies
+  // beyond cannot reach a visible pixel, and the cut ends' round caps stay off the surface.
+  // False when nothing of the segment is left.
+  static bool CutToSurface(Segment& segment, const WidePen& pen) {
+    const L margin = pen.radius + 2;
     const L lo[2] = {-margin, -margin};
     const L hi[2] = {Width - 1 + margin, Height - 1 + margin};
-    const L start[2] = {ax, ay};
-    const L delta[2] = {bx - ax, by - ay};
+    const L start[2] = {segment.ax, segment.ay};
+    const L delta[2] = {segment.bx - segment.ax, segment.by - segment.ay};
     L t0 = 0, t1 = 1;
     for (int axis = 0; axis < 2; ++axis) {
       if (delta[axis] == 0) {
         if (start[axis] < lo[axis] || start[axis] > hi[axis]) {
-          return;
+          return false;
         }
         continue;
       }
@@ -228,37 +245,47 @@ struct PlotImage::State {
       t0 = std::max(t0, ta);
       t1 = std::min(t1, tb);
       if (t0 > t1) {
-        return;
+        return false;
       }
     }
     if (t1 < 1) {
-      bx = ax + t1 * delta[0];
-      by = ay + t1 * delta[1];
+      segment.bx = segment.ax + t1 * delta[0];
+      segment.by = segment.ay + t1 * delta[1];
     }
     if (t0 > 0) {
-      ax = start[0] + t0 * delta[0];
-      ay = start[1] + t0 * delta[1];
+      segment.ax = start[0] + t0 * delta[0];
+      segment.ay = start[1] + t0 * delta[1];
     }
+    return true;
+  }
 
+  // Only pixels whose centre lies within the radius of the segment's extent, along x and along
+  // y, can be covered: a pixel's distance from the segment is at least its distance from that
+  // extent along either axis. The slack lies far above the rounding error of the test in
+  // CoverWithinRadius (about 1e-16 px here) and far below a pixel, so every pixel left out would
+  // fail that test anyway.
+  static Box ReachableBox(const Segment& segment, const WidePen& pen) {
     const auto clampTo = [](L v, int size) {
       return static_cast<int>(std::clamp<L>(v, 0, size - 1));
     };
-    // Only pixels whose centre lies within the radius of the segment's extent, along x and
-    // along y, can be covered: a pixel's distance from the segment is at least its distance from
-    // that extent along either axis. The slack lies far above the rounding error of the test
-    // below (about 1e-16 px here) and far below a pixel, so every pixel left out would fail
-    // that test anyway.
     constexpr L Slack = L(1) / 1024;
-    const int left = clampTo(std::ceil(std::min(ax, bx) - radius - centre - Slack), Width);
-    const int right = clampTo(std::floor(std::max(ax, bx) + radius - centre + Slack), Width);
-    const int top = clampTo(std::ceil(std::min(ay, by) - radius - centre - Slack), Height);
-    const int bottom = clampTo(std::floor(std::max(ay, by) + radius - centre + Slack), Height);
-    const L ex = bx - ax, ey = by - ay;
+    const L r = pen.radius, c = pen.centre;
+    const L left = std::min(segment.ax, segment.bx), right = std::max(segment.ax, segment.bx);
+    const L top = std::min(segment.ay, segment.by), bottom = std::max(segment.ay, segment.by);
+    return {clampTo(std::ceil(left - r - c - Slack), Width),
+            clampTo(std::floor(right + r - c + Slack), Width),
+            clampTo(std::ceil(top - r - c - Slack), Height),
+            clampTo(std::floor(bottom + r - c + Slack), Height)};
+  }
+
+  // Sets every pixel of the box whose centre lies within the radius of the segment.
+  void CoverWithinRadius(const Segment& segment, const WidePen& pen, const Box& box) {
+    const L ex = segment.bx - segment.ax, ey = segment.by - segment.ay;
     const L lengthSquared = ex * ex + ey * ey;
-    const L radiusSquared = radius * radius;
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
-        const L px = x + centre - ax, py = y + centre - ay;
+    const L radiusSquared = pen.radius * pen.radius;
+    for (int y = box.top; y <= box.bottom; ++y) {
+      for (int x = box.left; x <= box.right; ++x) {
+        const L px = x + pen.centre - segment.ax, py = y + pen.centre - segment.ay;
         L t = lengthSquared > 0 ? (px * ex + py * ey) / lengthSquared : 0;
         t = std::clamp<L>(t, 0, 1);
         const L qx = px - t * ex, qy = py - t * ey;

@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include "model/PlotFrame.h"
+
 class PenStamp;
 class TickCounter;
 
@@ -29,8 +31,8 @@ struct AnimationPacer {
 
 class PlotImage {
  public:
-  static constexpr int Width = 800;   // [px]
-  static constexpr int Height = 450;  // [px]
+  static constexpr int Width = PlotFrame::Width;    // [px]
+  static constexpr int Height = PlotFrame::Height;  // [px]
 
   PlotImage();
   ~PlotImage();

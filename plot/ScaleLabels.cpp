@@ -1,5 +1,6 @@
 #include "plot/ScaleLabels.h"
 
+#include "model/PlotFrame.h"
 #include "platform/Extended.h"
 #include "platform/FloatError.h"
 #include "platform/NumberText.h"
@@ -7,11 +8,11 @@
 
 namespace {
 
-// The step and the value of a tick whose interval spans `pixels` [px] at `scale` [px/m]:
-// pixels / (8 × scale) and (i × pixels) / (8 × scale). The step is divided first, so a zero
-// scale fails there.
+// The step and the value of a tick whose axis divides `pixels` [px] into 8 steps at `scale`
+// [px/m]: pixels / (8 × scale) and (i × pixels) / (8 × scale). The step is divided first, so a
+// zero scale fails there.
 ScaleLabel TickLabel(Extended pixels, double scale, int i) {
-  const Extended eightScales = 8 * Extended(scale);
+  const Extended eightScales = PlotFrame::LabelSteps * Extended(scale);
   const double step = StoreDouble(CheckedDiv(pixels, eightScales));
   const double value = StoreDouble(CheckedDiv(i * pixels, eightScales));
   return MakeScaleLabel(step, value);
@@ -42,9 +43,9 @@ ScaleLabel MakeScaleLabel(double Step, double Value) {
 }
 
 ScaleLabel HorizontalTickLabel(double ScaleX, int i) {
-  return TickLabel(720, ScaleX, i);
+  return TickLabel(PlotFrame::HorizontalLabelSpan, ScaleX, i);
 }
 
 ScaleLabel VerticalTickLabel(double ScaleY, int i) {
-  return TickLabel(400, ScaleY, i);
+  return TickLabel(PlotFrame::VerticalLabelSpan, ScaleY, i);
 }

@@ -15,9 +15,15 @@ BUILD_PACKAGES=(
 # MS Sans Serif, Comfortaa for Segoe Print), plus fontconfig itself.
 FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-urw-base35
   fonts-comfortaa)
-# What the screen-reader test needs: a virtual X display, a D-Bus session, the AT-SPI bus and
-# registry, and the Python binding that reads the window through them.
-A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi)
+# What the screen-reader tests need: a virtual X display, a D-Bus session, the AT-SPI bus and
+# registry, and the Python binding that reads the window through them; the Orca screen reader
+# with its speech server, the Openbox window manager and xdotool to press keys; unshare to start
+# another root's X server beside the tests' own.
+A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
+  orca speech-dispatcher openbox xdotool util-linux)
+# What the desktop tests need: a virtual X display, a window manager that frames windows, and
+# the X utilities that read a window's frame, class and icon from outside.
+DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
 
 # Installs the Debian packages given as arguments that are not installed yet.
 # Runs apt-get update only when something is missing; uses sudo when not root.

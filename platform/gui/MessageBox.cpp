@@ -1,12 +1,14 @@
 #include "platform/gui/MessageBox.h"
 
 #include <QApplication>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
 #include "platform/gui/Application.h"
+#include "platform/gui/FramePlacement.h"
 
 namespace {
 
@@ -23,18 +25,26 @@ class CentredMessageBox : public QMessageBox {
 
  protected:
   void showEvent(QShowEvent* event) override {
-    // The box knows its final size only once it is about to be shown.
+    // The box knows its final size only once it is about to be shown. Its whole frame, title
+    // bar included, is centred, also once the window manager has told the frame's margins.
     QMessageBox::showEvent(event);
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
     if (screen == nullptr) {
       screen = QGuiApplication::primaryScreen();
     }
-    if (screen != nullptr) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->geometry().center());
-      move(frame.topLeft());
+    if (screen != nullptr && !placed_) {
+      placed_ = true;
+      const QPoint centre = screen->geometry().center();
+      PlaceByFrame(*this, [this, centre](const QMargins& margins) {
+        QRect frame(QPoint(), size().grownBy(margins));
+        frame.moveCenter(centre);
+        return frame;
+      });
     }
   }
+
+ private:
+  bool placed_ = false;
 };
 
 class BoxPresenter : public MessagePresenter {

@@ -46,9 +46,7 @@ QString Description(QObject* control) {
 class AccessibilityTest : public testing::Test {
  protected:
   void SetUp() override {
-    History = FlightHistory{};
-    ExtraMarkupOn = false;
-    HelpHidden = true;
+    ResetProgramState();
     DecimalSeparator = u',';
     SetMessagePresenter(&boxes);
     form = std::make_unique<TForm1>();

@@ -1,183 +1,34 @@
 #!/usr/bin/python3
 """Reads the window as a screen reader does, through AT-SPI, and works it from there.
 
-Starts a virtual X display (Xvfb) and a private D-Bus session, runs the program there with Qt's
-AT-SPI bridge switched on, and checks every control's role, name, text and enabled state. Then it
-unticks the animation box, types a speed and an angle, presses "Рассчитать!" through the action
-interface and reads the new range and height, the plot's description and the buttons; at last it
-opens the help. Exits 77 (a skip for CTest) with a message where the display or the screen-reader
-interface cannot be had.
+Runs the program under a display of its own with Qt's AT-SPI bridge switched on (see
+desktop_session), and checks every control's role, name, text and enabled state. Then it unticks
+the animation box, types a speed and an angle, presses "Рассчитать!" through the action interface
+and reads the new range and height, the plot's description and the buttons, and opens the help.
+At last, with the animation ticked, it presses "Очистить" and "Рассчитать!" while a Calculate
+traces its flight: afterwards everything is as after that one Calculate.
 
 Usage: screen_reader_test.py PATH/TO/Project1
 """
 
-import importlib.util
-import os
-import select
-import shutil
 import subprocess
-import sys
-import tempfile
-import time
 
-SKIP = 77
-WAIT = 20.0  # [s] the longest wait for the program to show or answer
+from desktop_session import Checks, controls_of, end_process, main, program_window, text_of
 
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
-
-
-# --- outside the session: the display and the bus -------------------------------------------
-
-
-def start_display():
-    """Starts Xvfb on a free display number; returns (process, ":N"), or skips."""
-    if not shutil.which("Xvfb"):
-        skip("no display server: Xvfb is not installed (Debian package xvfb)")
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,),
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + WAIT
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_end], [], [], 0.5)
-        if ready:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        elif server.poll() is not None:
-            break
-    os.close(read_end)
-    if not number.strip().isdigit():
-        server.kill()
-        server.wait()
-        skip("no display server could be started (Xvfb gave no display number)")
-    return server, ":" + number.strip().decode()
-
-
-def outside(program):
-    for tool, package in (("dbus-run-session", "dbus-daemon"),):
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed (Debian package {package})")
-    if importlib.util.find_spec("pyatspi") is None:
-        skip(f"{sys.executable} has no pyatspi (Debian package python3-pyatspi)")
-    if not any(
-        os.path.exists(os.path.join(folder, "at-spi-bus-launcher"))
-        for folder in ("/usr/libexec", "/usr/lib/at-spi2-core")
-    ):
-        skip("the AT-SPI bus launcher is missing (Debian package at-spi2-core)")
-
-    server, display = start_display()
-    runtime = tempfile.mkdtemp(prefix="a11y-runtime-")
-    os.chmod(runtime, 0o700)
-    env = dict(os.environ)
-    env.update(
-        DISPLAY=display,
-        XDG_RUNTIME_DIR=runtime,
-        QT_QPA_PLATFORM="xcb",
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-        LC_ALL="C.UTF-8",  # "." as the decimal separator, whatever the machine's settings
-    )
-    if "ASAN_OPTIONS" in env:
-        # libxcb copies length-delimited X strings with strndup, which the strict string check
-        # of a sanitizer build takes for an overflow; the program's own strings are not at stake.
-        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
-    env.pop("WAYLAND_DISPLAY", None)
-    env.pop("NO_AT_BRIDGE", None)
-    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    try:
-        session = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, __file__, "--inside", program],
-            env=env,
-            timeout=150,
-        )
-        return session.returncode
-    except subprocess.TimeoutExpired:
-        print("FAIL: the screen-reader session did not end in time")
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(runtime, ignore_errors=True)
-
-
-# --- inside the session: the program as a screen reader sees it ------------------------------
+WINDOW_NAME = "Полёт тела под углом к горизонту"
 
 
 def inside(program):
     import pyatspi
-    from gi.repository import Atspi
 
-    failures = []
-    checks = 0
-
-    def check(condition, what):
-        nonlocal checks
-        checks += 1
-        if not condition:
-            failures.append(what)
-            print(f"FAIL: {what}")
-
-    def wait_for(probe, what):
-        """Polls probe() until it gives something true; returns it, or None after WAIT."""
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            try:
-                found = probe()
-            except Exception:  # the program may still be building its tree
-                found = None
-            if found:
-                return found
-            time.sleep(0.1)
-        print(f"FAIL: timed out waiting for {what}")
-        return None
+    checks = Checks()
+    check, wait_for = checks.check, checks.wait_for
 
     window_app = subprocess.Popen([program])
     try:
-
-        def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                child = desktop.getChildAtIndex(i)
-                if child is not None and child.get_process_id() == window_app.pid:
-                    return child
-            return None
-
-        app = wait_for(application, "the program on the AT-SPI bus")
-        if app is None:
-            return 1
-        # Read every value afresh from the program rather than from the client's cache.
-        app.set_cache_mask(Atspi.Cache.NONE)
-
-        def frame():
-            for i in range(app.childCount):
-                child = app.getChildAtIndex(i)
-                if child.getRole() == pyatspi.ROLE_FRAME and child.childCount == 25:
-                    return child
-            return None
-
-        window = wait_for(frame, "the window with its 25 controls")
+        window = program_window(checks, window_app, WINDOW_NAME)
         if window is None:
             return 1
-        check(window.name == "Полёт тела под углом к горизонту", f"window name {window.name!r}")
-
-        def controls():
-            return [window.getChildAtIndex(i) for i in range(window.childCount)]
-
-        def text_of(control):
-            try:
-                text = control.queryText()
-            except NotImplementedError:
-                return None
-            return text.getText(0, -1)
 
         def has(control, state):
             return control.getState().contains(state)
@@ -219,7 +70,7 @@ def inside(program):
             ("button", "О программе", None, True),
             ("text", "Справка", None, True),
         ]
-        shown = controls()
+        shown = controls_of(window)
         for row, (control, (role, name, text, enabled)) in enumerate(zip(shown, expected), 1):
             label = f"control {row} ({name})"
             check(control.getRole() == ROLE[role], f"{label}: role {control.getRoleName()}")
@@ -279,23 +130,63 @@ def inside(program):
         wait_for(lambda: has(memo, pyatspi.STATE_SHOWING), "the help shown")
         check(has(memo, pyatspi.STATE_SHOWING), "the help is shown after О программе")
         check(button9.name == "Назад", f"help button's name {button9.name!r}")
-    finally:
-        window_app.terminate()
-        try:
-            window_app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            window_app.kill()
-            window_app.wait()
 
-    failed = len(failures)
-    print(f"{checks - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        # One command at a time: «Очистить» and «Рассчитать!» pressed through AT-SPI while a
+        # traced Calculate runs are dropped. Back from the help, with one flight stored, the
+        # animation ticked again, and 10 m/s at 45 degrees, a flight of 1.44 s traced in about 7 s.
+        act(button9, "Press")
+        wait_for(lambda: not has(memo, pyatspi.STATE_SHOWING), "the help hidden")
+        act(checkbox, "Toggle")
+        wait_for(lambda: has(checkbox, pyatspi.STATE_CHECKED), "the animation box ticked")
+        edit1.queryEditableText().setTextContents("10")
+        edit2.queryEditableText().setTextContents("45")
+        act(button1, "Press")
+        # The fields are written before the trace, «Предыдущая» only after it: in between, the
+        # trace runs.
+        wait_for(lambda: text_of(edit4) == "10.204", "the range 10.204 as the trace starts")
+        check(not has(button3, pyatspi.STATE_ENABLED), "the trace runs when the presses come")
+        act(button2, "Press")
+        act(button1, "Press")
+        # A press reaches its button as a click once the button has been shown down; both have
+        # come and gone while the trace still runs.
+        wait_for(
+            lambda: not any(has(b, pyatspi.STATE_PRESSED) for b in (button1, button2)),
+            "the pressed buttons up again",
+        )
+        check(not has(button3, pyatspi.STATE_ENABLED), "the trace still runs after the presses")
+        wait_for(lambda: has(button3, pyatspi.STATE_ENABLED), "the end of the trace", wait=60)
+        after_one = (
+            "Траекторий: 2. Выбрана траектория 2, цвет Бирюзовый: "
+            "дальность 10.204 м, максимальная высота 2.551 м."
+        )
+        wait_for(lambda: image.description == after_one, "the plot's description after the trace")
+        check(image.description == after_one, f"plot after the trace {image.description!r}")
+        # As after one Calculate with 10 and 45: the fields, and the buttons of two stored flights
+        # with the newest selected (Next stays as it was, disabled).
+        fields = {edit1: "10", edit2: "45", edit3: "2.551", edit4: "10.204"}
+        for edit, text in fields.items():
+            check(text_of(edit) == text, f"{edit.name} after the trace: {text_of(edit)!r}")
+        enabled_after = [True, True, True, False, True, True, True, False, True]
+        buttons = [shown[i] for i in (7, 10, 15, 16, 18, 20, 21, 22, 23)]
+        for button, enabled in zip(buttons, enabled_after):
+            check(
+                has(button, pyatspi.STATE_ENABLED) == enabled,
+                f"{button.name} {'enabled' if enabled else 'disabled'} after the trace",
+            )
+        # The history holds the two flights in order: the one before is the 20 m/s at 30 degrees.
+        act(button3, "Press")
+        wait_for(lambda: text_of(edit1) == "20", "the earlier flight selected")
+        check(
+            image.description == "Траекторий: 2. Выбрана траектория 1, цвет Бирюзовый: "
+            "дальность 35.348 м, максимальная высота 5.102 м.",
+            f"plot after Previous {image.description!r}",
+        )
+        check(text_of(edit2) == "30", f"angle after Previous {text_of(edit2)!r}")
+    finally:
+        end_process(window_app)
+
+    return checks.result()
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        sys.exit(inside(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        sys.exit(2)
-    sys.exit(outside(os.path.abspath(sys.argv[1])))
+    main(__file__, inside)

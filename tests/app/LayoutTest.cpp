@@ -9,11 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <map>
 #include <string>
 
 #include "WindowFixture.h"
@@ -21,6 +23,8 @@
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
 #include "model/FlightHistory.h"
+#include "plot/Drawing.h"
+#include "plot/PlotImage.h"
 
 namespace {
 
@@ -127,8 +131,12 @@ TEST_F(WindowTest, WindowOpensWithTitlePlaceSizeAndBackground) {
   EXPECT_EQ(form->windowTitle(), "Form1");
   EXPECT_EQ(form->objectName(), "Form1");
   EXPECT_EQ(Form1, form.get());
-  // The offscreen platform draws no frame, so the client area is the whole outer size.
-  EXPECT_EQ(form->frameGeometry(), QRect(88, 93, 1020, 600));
+  // The offscreen platform draws no frame, so the client area is the whole outer size. Its
+  // screen is 800 px wide, too narrow for 1020 px: the window opens at the top-left corner of
+  // the available area instead of at (88, 93) (which the desktop tests see on larger screens).
+  const QRect available = form->screen()->availableGeometry();
+  ASSERT_LT(available.width(), 1020);
+  EXPECT_EQ(form->frameGeometry(), QRect(available.topLeft(), QSize(1020, 600)));
   EXPECT_EQ(form->backgroundRole(), QPalette::Dark);
   const QImage shot = form->grab().toImage();
   // Left of the plot and below the markup buttons only the window's background shows.
@@ -181,6 +189,27 @@ TEST_F(WindowTest, InitialStateOfFlagsFieldsAndChoices) {
   EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(form->Memo1->toPlainText(), HelpText());
+}
+
+// Every colour the list offers, as its item text reaches Calculate, gives its own pen: a name
+// the pens did not know would silently keep the pen of the flight before.
+TEST_F(WindowTest, EveryOfferedColourGivesItsPen) {
+  const std::map<QString, Rgb> pens{{"Бирюзовый", {0, 255, 255}}, {"Зелено-голубой", {0, 128, 128}},
+                                    {"Зеленый", {0, 128, 0}},     {"Каштановый", {128, 0, 0}},
+                                    {"Красный", {255, 0, 0}},     {"Оливковый", {128, 128, 0}},
+                                    {"Салатовый", {0, 255, 0}},   {"Синий", {0, 0, 255}},
+                                    {"Темно-синий", {0, 0, 128}}, {"Фиолетовый", {128, 0, 128}},
+                                    {"Черный", {0, 0, 0}}};
+  constexpr Rgb Planted{1, 2, 3};  // no colour of the table
+  ASSERT_EQ(form->ComboBox1->count(), static_cast<int>(pens.size()));
+  for (int i = 0; i < form->ComboBox1->count(); ++i) {
+    const QString name = form->ComboBox1->itemText(i);
+    ASSERT_TRUE(pens.count(name)) << name.toStdString();
+    PlotImage image;
+    image.SetPenColor(Planted);
+    SelectPenColor(image, name.toStdString());
+    EXPECT_EQ(image.PenColor(), pens.at(name)) << name.toStdString();
+  }
 }
 
 TEST_F(WindowTest, FocusStartsOnTheSpeedFieldAndFollowsTheTabOrder) {
@@ -347,6 +376,14 @@ TEST_F(WindowTest, HelpTextFollowsItsOutlineAndIsLongerThanTheMemo) {
     at = found;
   }
   EXPECT_EQ(lines.filter(QRegularExpression("^>>>")).size(), 6);
+  // The entry on the animation box tells the pace of a trace (5 × 145 samples of the start
+  // flight at 50 ms each take 7.25 s) and the one key that finishes it.
+  const QStringList animation = lines.filter(QStringLiteral("«Вкл/откл анимацию полета»"));
+  ASSERT_EQ(animation.size(), 1);
+  for (const char* told : {"в пять раз медленнее", "0,01 с", "50 мс", "около 7 секунд", "Esc"}) {
+    EXPECT_TRUE(animation[0].contains(QString::fromUtf8(told))) << told;
+  }
+  EXPECT_FALSE(HelpText().contains(QStringLiteral("пяти секунд")));
   EXPECT_TRUE(lines.back().startsWith("Для возврата к программе"));
   EXPECT_TRUE(lines.back().contains("«Назад»"));
 

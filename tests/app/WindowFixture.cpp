@@ -13,15 +13,11 @@
 #include "plot/PlotImage.h"
 
 void WindowTest::SetUp() {
-  History = FlightHistory{};
-  ExtraMarkupOn = false;
-  HelpHidden = true;
+  ResetProgramState();
   DecimalSeparator = u'.';
   SetMessagePresenter(&boxes);
   form = std::make_unique<TForm1>();
-  AnimationPacer pacer = form->Image1->Picture.Pacer();
-  pacer.Ticks = &ticks;
-  form->Image1->Picture.SetAnimationPacer(pacer);
+  form->Image1->Animation.SetTickSource(&ticks);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

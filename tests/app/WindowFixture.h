@@ -28,15 +28,23 @@ struct ShownBox {
   QString Text;
 };
 
+// Notes every box; WhileShown, if set, runs while a box is open, as the user's doing meanwhile.
 class RecordingPresenter : public MessagePresenter {
  public:
   void PresentMessage(const QString& caption, const QString& text) override {
     Shown.push_back({ShownBox::Message, caption, text});
+    if (WhileShown) {
+      WhileShown();
+    }
   }
   void PresentErrorReport(const QString& caption, const QString& text) override {
     Shown.push_back({ShownBox::ErrorReport, caption, text});
+    if (WhileShown) {
+      WhileShown();
+    }
   }
   std::vector<ShownBox> Shown;
+  std::function<void()> WhileShown;
 };
 
 // Advances by Step on every reading and tells OnRead the number of the reading.

@@ -468,18 +468,14 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
 }  // namespace
 
 RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
-  History = FlightHistory{};
-  ExtraMarkupOn = false;
-  HelpHidden = true;
+  ResetProgramState();
   BoxRecorder boxes;
   const PresenterScope presenter(&boxes);
   FastTicks ticks;
 
   auto form = std::make_unique<TForm1>();
   DecimalSeparator = sequence.Separator;
-  AnimationPacer pacer = form->Image1->Picture.Pacer();
-  pacer.Ticks = &ticks;
-  form->Image1->Picture.SetAnimationPacer(pacer);
+  form->Image1->Animation.SetTickSource(&ticks);
   form->show();
   RunResult result;
   if (!QTest::qWaitForWindowExposed(form.get())) {

@@ -1,0 +1,250 @@
+#include "app/AccessibleGate.h"
+
+#include <QAccessible>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+
+#include "app/CommandGuard.h"
+#include "app/body.h"
+
+namespace {
+
+// Forwards to Qt's interface for the same control; every change passes the gate first.
+class GatedInterface : public QAccessibleInterface,
+                       public QAccessibleActionInterface,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface,
+                       public QAccessibleValueInterface,
+                       public QAccessibleTableInterface {
+ public:
+  explicit GatedInterface(QAccessibleInterface* inner)
+      : inner_(inner), innerId_(QAccessible::uniqueId(inner)) {}
+  ~GatedInterface() override {
+    // Qt's interface stays registered under its own id; it goes with this one.
+    if (QAccessible::accessibleInterface(innerId_) == inner_) {
+      QAccessible::deleteAccessibleInterface(innerId_);
+    }
+  }
+
+  // QAccessibleInterface
+  bool isValid() const override { return inner_->isValid(); }
+  QObject* object() const override { return inner_->object(); }
+  QWindow* window() const override { return inner_->window(); }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    return inner_->relations(match);
+  }
+  QAccessibleInterface* focusChild() const override { return inner_->focusChild(); }
+  QAccessibleInterface* childAt(int x, int y) const override { return inner_->childAt(x, y); }
+  QAccessibleInterface* parent() const override { return inner_->parent(); }
+  QAccessibleInterface* child(int index) const override { return inner_->child(index); }
+  int childCount() const override { return inner_->childCount(); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return inner_->indexOfChild(child);
+  }
+  QString text(QAccessible::Text t) const override { return inner_->text(t); }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (Open()) {
+      inner_->setText(t, text);
+    }
+  }
+  QRect rect() const override { return inner_->rect(); }
+  QAccessible::Role role() const override { return inner_->role(); }
+  QAccessible::State state() const override { return inner_->state(); }
+  QColor foregroundColor() const override { return inner_->foregroundColor(); }
+  QColor backgroundColor() const override { return inner_->backgroundColor(); }
+  void virtual_hook(int id, void* data) override { inner_->virtual_hook(id, data); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    void* own = inner_->interface_cast(type);
+    if (own == nullptr) {
+      return nullptr;
+    }
+    switch (type) {
+      case QAccessible::ActionInterface:
+        return static_cast<QAccessibleActionInterface*>(this);
+      case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface*>(this);
+      case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+      case QAccessible::ValueInterface:
+        return static_cast<QAccessibleValueInterface*>(this);
+      case QAccessible::TableInterface:
+        return static_cast<QAccessibleTableInterface*>(this);
+      default:
+        return own;  // nothing a screen reader can change through it
+    }
+  }
+
+  // QAccessibleActionInterface
+  QStringList actionNames() const override { return Action()->actionNames(); }
+  QString localizedActionName(const QString& name) const override {
+    return Action()->localizedActionName(name);
+  }
+  QString localizedActionDescription(const QString& name) const override {
+    return Action()->localizedActionDescription(name);
+  }
+  void doAction(const QString& name) override {
+    if (Open()) {
+      Action()->doAction(name);
+    }
+  }
+  QStringList keyBindingsForAction(const QString& name) const override {
+    return Action()->keyBindingsForAction(name);
+  }
+
+  // QAccessibleTextInterface
+  void selection(int index, int* start, int* end) const override {
+    Text()->selection(index, start, end);
+  }
+  int selectionCount() const override { return Text()->selectionCount(); }
+  void addSelection(int start, int end) override {
+    if (Open()) {
+      Text()->addSelection(start, end);
+    }
+  }
+  void removeSelection(int index) override {
+    if (Open()) {
+      Text()->removeSelection(index);
+    }
+  }
+  void setSelection(int index, int start, int end) override {
+    if (Open()) {
+      Text()->setSelection(index, start, end);
+    }
+  }
+  int cursorPosition() const override { return Text()->cursorPosition(); }
+  void setCursorPosition(int position) override {
+    if (Open()) {
+      Text()->setCursorPosition(position);
+    }
+  }
+  QString text(int start, int end) const override { return Text()->text(start, end); }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                           int* end) const override {
+    return Text()->textBeforeOffset(offset, boundary, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                          int* end) const override {
+    return Text()->textAfterOffset(offset, boundary, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                       int* end) const override {
+    return Text()->textAtOffset(offset, boundary, start, end);
+  }
+  int characterCount() const override { return Text()->characterCount(); }
+  QRect characterRect(int offset) const override { return Text()->characterRect(offset); }
+  int offsetAtPoint(const QPoint& point) const override { return Text()->offsetAtPoint(point); }
+  void scrollToSubstring(int start, int end) override {
+    if (Open()) {
+      Text()->scrollToSubstring(start, end);
+    }
+  }
+  QString attributes(int offset, int* start, int* end) const override {
+    return Text()->attributes(offset, start, end);
+  }
+
+  // QAccessibleEditableTextInterface
+  void deleteText(int start, int end) override {
+    if (Open()) {
+      Editable()->deleteText(start, end);
+    }
+  }
+  void insertText(int offset, const QString& text) override {
+    if (Open()) {
+      Editable()->insertText(offset, text);
+    }
+  }
+  void replaceText(int start, int end, const QString& text) override {
+    if (Open()) {
+      Editable()->replaceText(start, end, text);
+    }
+  }
+
+  // QAccessibleValueInterface
+  QVariant currentValue() const override { return Value()->currentValue(); }
+  void setCurrentValue(const QVariant& value) override {
+    if (Open()) {
+      Value()->setCurrentValue(value);
+    }
+  }
+  QVariant maximumValue() const override { return Value()->maximumValue(); }
+  QVariant minimumValue() const override { return Value()->minimumValue(); }
+  QVariant minimumStepSize() const override { return Value()->minimumStepSize(); }
+
+  // QAccessibleTableInterface
+  QAccessibleInterface* caption() const override { return Table()->caption(); }
+  QAccessibleInterface* summary() const override { return Table()->summary(); }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    return Table()->cellAt(row, column);
+  }
+  int selectedCellCount() const override { return Table()->selectedCellCount(); }
+  QList<QAccessibleInterface*> selectedCells() const override { return Table()->selectedCells(); }
+  QString columnDescription(int column) const override {
+    return Table()->columnDescription(column);
+  }
+  QString rowDescription(int row) const override { return Table()->rowDescription(row); }
+  int selectedColumnCount() const override { return Table()->selectedColumnCount(); }
+  int selectedRowCount() const override { return Table()->selectedRowCount(); }
+  int columnCount() const override { return Table()->columnCount(); }
+  int rowCount() const override { return Table()->rowCount(); }
+  QList<int> selectedColumns() const override { return Table()->selectedColumns(); }
+  QList<int> selectedRows() const override { return Table()->selectedRows(); }
+  bool isColumnSelected(int column) const override { return Table()->isColumnSelected(column); }
+  bool isRowSelected(int row) const override { return Table()->isRowSelected(row); }
+  bool selectRow(int row) override { return Open() && Table()->selectRow(row); }
+  bool selectColumn(int column) override { return Open() && Table()->selectColumn(column); }
+  bool unselectRow(int row) override { return Open() && Table()->unselectRow(row); }
+  bool unselectColumn(int column) override { return Open() && Table()->unselectColumn(column); }
+  void modelChange(QAccessibleTableModelChangeEvent* event) override {
+    Table()->modelChange(event);  // the view's own news, not a user's change
+  }
+
+ private:
+  // The gate: changes pass only while no command runs.
+  static bool Open() { return !CommandRunning(); }
+
+  // Called only through interface_cast, which offers a kind only where Qt's interface has it.
+  QAccessibleActionInterface* Action() const { return inner_->actionInterface(); }
+  QAccessibleTextInterface* Text() const { return inner_->textInterface(); }
+  QAccessibleEditableTextInterface* Editable() const { return inner_->editableTextInterface(); }
+  QAccessibleValueInterface* Value() const { return inner_->valueInterface(); }
+  QAccessibleTableInterface* Table() const { return inner_->tableInterface(); }
+
+  QAccessibleInterface* inner_;
+  QAccessible::Id innerId_;
+};
+
+bool InsideMainWindow(QObject* object) {
+  for (QObject* o = object; o != nullptr; o = o->parent()) {
+    if (dynamic_cast<TForm1*>(o) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool makingQtsOwn = false;  // the factory is asking Qt for the interface it wraps
+
+QAccessibleInterface* GatedControls(const QString&, QObject* object) {
+  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || !InsideMainWindow(object)) {
+    return nullptr;
+  }
+  // Qt's own interface for the control, from the factories installed before this one. Qt keeps it
+  // under an id of its own; the control is known by the gated one returned here.
+  makingQtsOwn = true;
+  QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);
+  makingQtsOwn = false;
+  return own != nullptr ? new GatedInterface(own) : nullptr;
+}
+
+}  // namespace
+
+void GateAccessibleChanges() {
+  static const bool installed = [] {
+    QAccessible::installFactory(GatedControls);
+    return true;
+  }();
+  (void)installed;
+}

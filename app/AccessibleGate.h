@@ -1,0 +1,11 @@
+// The screen-reader route through the command gate. Every control of the window is offered to
+// screen readers through an interface that forwards everything to the one Qt gives it, except
+// that while a command runs (CommandRunning) it refuses every change a screen reader can ask for:
+// actions (press, toggle, open or step the list, take the focus), set or edited text, text
+// selection and cursor, scroll-bar values, and row or column selection. Reading is never refused.
+// Rows of the colour list's hidden view are Qt's own cells, which can change only that view's
+// highlight, never the chosen colour.
+#pragma once
+
+// Installs the interface factory, once; call before the window's controls get interfaces.
+void GateAccessibleChanges();

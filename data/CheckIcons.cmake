@@ -1,0 +1,22 @@
+# Each PNG icon, ICONS/APP_ID-N.png for N in SIZES, is a PNG of N × N pixels: the signature, then
+# the IHDR chunk whose width and height are the 4-byte big-endian numbers at bytes 16 and 20.
+# Called by the test data.IconSizes with ICONS, APP_ID and SIZES set.
+foreach(size IN LISTS SIZES)
+  set(icon "${ICONS}/${APP_ID}-${size}.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "no icon ${icon}")
+  endif()
+  file(READ "${icon}" head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 0 32 signature)
+  if(NOT signature STREQUAL "89504e470d0a1a0a0000000d49484452")
+    message(FATAL_ERROR "${icon} is not a PNG")
+  endif()
+  string(SUBSTRING "${head}" 32 8 width)
+  string(SUBSTRING "${head}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is ${width} × ${height}, not ${size} × ${size}")
+  endif()
+endforeach()
+message(STATUS "icons of ${SIZES} px as named")

@@ -1,0 +1,67 @@
+#include "platform/gui/FramePlacement.h"
+
+#include <QEvent>
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+void Apply(QWidget& window, const QRect& outer, const QMargins& margins) {
+  window.resize(outer.size().shrunkBy(margins));  // the client area
+  // A shown window is placed by its frame's corner: the window system then keeps the client area
+  // inside the frame where it is. Before, the widget's own position stands for the frame's, as
+  // far as the window system has told the frame.
+  QWindow* handle = window.windowHandle();
+  if (handle != nullptr && handle->isVisible()) {
+    handle->setFramePosition(outer.topLeft());
+  } else {
+    window.move(outer.topLeft());
+  }
+}
+
+// Watches the window until the window system has told its frame margins, then places it once
+// more with them, and keeps out of the way afterwards.
+class FrameWatcher : public QObject {
+ public:
+  FrameWatcher(QWidget& window, std::function<QRect(const QMargins&)> outerFor)
+      : QObject(&window), window_(window), outerFor_(std::move(outerFor)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    // Where the client area keeps its place as the frame is put around it (a window placed
+    // after it was created), nothing moves; the first paint or activation after the framing
+    // tells then.
+    if (watched == &window_ &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+         type == QEvent::Paint || type == QEvent::WindowActivate)) {
+      const QWindow* handle = window_.windowHandle();
+      const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
+      if (!margins.isNull()) {
+        window_.removeEventFilter(this);
+        Apply(window_, outerFor_(margins), margins);
+        deleteLater();
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  std::function<QRect(const QMargins&)> outerFor_;
+};
+
+}  // namespace
+
+void PlaceByFrame(QWidget& window, std::function<QRect(const QMargins&)> outerFor) {
+  const QWindow* handle = window.windowHandle();
+  const QMargins known = handle != nullptr ? handle->frameMargins() : QMargins();
+  Apply(window, outerFor(known), known);
+  if (known.isNull()) {
+    new FrameWatcher(window, std::move(outerFor));
+  }
+}

@@ -1,0 +1,32 @@
+// One redraw of the plot from the flight history: the layers above the axes, in the order a
+// command draws them. Every command, the screenshot tool and the benchmarks redraw through
+// here, so each order is written once. Reads the history; changes only the image.
+#pragma once
+
+struct FlightHistory;
+class PlotImage;
+
+// The layers above the axes, in the order each command draws them.
+enum class LayerOrder {
+  LabelsGridFlights,  // Calculate, Previous and the two maximum commands
+  GridFlightsLabels,  // Next: the labels last, above the trajectories
+  LabelsFlightsGrid,  // markup on: the grid last, above the trajectories
+  LabelsFlights,      // markup off: no grid
+};
+
+// What one redraw shows: the stored flights 0 … Flights − 1, each in its own colour, at the
+// scale factors of row ScaleRow; the grid where the order has a place for it and GridOn is set
+// (markup on sets it, markup off clears it); flight Animated traced in motion (−1: none).
+struct PlotLayers {
+  LayerOrder Order = LayerOrder::LabelsGridFlights;
+  int Flights = 0;
+  int ScaleRow = 0;
+  bool GridOn = false;
+  int Animated = -1;
+};
+
+// Draws the layers on an image that already shows the axes.
+void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers);
+
+// A whole redraw: clears the image, draws the axes, then the layers.
+void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers& layers);

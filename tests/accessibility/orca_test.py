@@ -1,0 +1,305 @@
+#!/usr/bin/python3
+"""Works the window with the keyboard under a real screen reader, Orca, and checks what it says.
+
+Runs the program under a display of its own (see desktop_session) with the Openbox window
+manager, a silent speech server (speech-dispatcher's dummy module) and Orca with braille off,
+which writes each utterance into its debug output as "SPEECH OUTPUT: '...'". Tabs once round the
+window and checks what Orca says of every focusable control: its name, role and state, and the
+value of a field. Then it unticks the animation box with Space, presses "Рассчитать!" with Space,
+and Tabs on to the height and range fields, whose new values Orca must read out. Exits 77 (a skip
+for CTest) with a message where Orca, or the display and the screen-reader interface, cannot be
+had.
+
+Usage: orca_test.py PATH/TO/Project1
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+from desktop_session import WAIT, Checks, end_process, main, program_window, text_of
+
+WINDOW_NAME = "Полёт тела под углом к горизонту"
+
+# What Orca says as the focus comes to a control, the focusable ones in tab order: a field's
+# value, then its name and role ("read only" for a field the user cannot change); a button's name
+# and role; the colour list's selected item; the check box's name, role and state. The disabled
+# buttons take no focus, so none of them is said.
+SPEED = ["10", "Начальная скорость, м/с text."]
+ANGLE = ["45", "Угол броска, градусы text."]
+CALCULATE = ["Рассчитать! push button."]
+COLOUR = ["Бирюзовый combo box."]
+HEIGHT = "Максимальная высота, м read only text."
+RANGE = "Дальность, м read only text."
+HEIGHT_AT_START = ["0", HEIGHT]
+RANGE_AT_START = ["0", RANGE]
+ANIMATION = ["Анимация полета check box checked."]
+HELP = ["О программе push button."]
+TAB_ROUND = [ANGLE, CALCULATE, COLOUR, HEIGHT_AT_START, RANGE_AT_START, ANIMATION, HELP, SPEED]
+
+# A line of Orca's that names a role: the focus has come to a control (or to the window).
+ANNOUNCEMENT = re.compile(r" (frame|text|push button|combo box|check box( not)? checked)\.$")
+# An utterance in Orca's debug output: SPEECH OUTPUT: 'text', maybe followed by its voice.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{[^}]*\})?\s*$")
+
+SPEECH_CONFIG = """\
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "libao"
+"""
+
+
+class Transcript:
+    """What Orca says, read as it says it.
+
+    Orca writes its debug output through a buffered file, which it flushes line by line only to
+    a terminal: so it gets a pseudo-terminal, whose other end is read here.
+    """
+
+    def __init__(self, log_path):
+        self._main, self._other = os.openpty()
+        self.path = os.ttyname(self._other)
+        self._log = open(log_path, "wb")
+        self._said = []
+        self._changed = threading.Condition()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self._main, 65536)
+            except OSError:  # every writer has closed its end
+                chunk = b""
+            if not chunk:
+                break
+            self._log.write(chunk)
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            found = (SPOKEN.search(line.decode(errors="replace").rstrip("\r")) for line in lines)
+            spoken = [match.group(1) for match in found if match]
+            if spoken:
+                with self._changed:
+                    self._said.extend(spoken)
+                    self._changed.notify_all()
+
+    def mark(self):
+        """The number of utterances so far: where the reply to the next key starts."""
+        with self._changed:
+            return len(self._said)
+
+    def since(self, mark):
+        with self._changed:
+            return self._said[mark:]
+
+    def wait_for(self, mark, expected, wait=WAIT):
+        """Waits until the utterances after `mark` hold `expected` in order; True if they do."""
+        deadline = time.monotonic() + wait
+        with self._changed:
+            while not contains_in_order(self._said[mark:], expected):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self._changed.wait(left)
+            return True
+
+    def close(self):
+        """Call once Orca has ended: reads what is left and closes the terminal."""
+        os.close(self._other)
+        self._reader.join(timeout=WAIT)
+        os.close(self._main)
+        self._log.close()
+
+
+class Desynchronised(Exception):
+    """Orca did not say what a step expects: the steps after it would not mean anything."""
+
+
+def contains_in_order(said, expected):
+    rest = iter(said)
+    return all(any(line == wanted for line in rest) for wanted in expected)
+
+
+def own_processes_only():
+    """The command that starts Orca where it sees no process but its own, as far as can be had.
+
+    Orca refuses to start while any other process of the same user on the machine is called
+    "orca", whatever its session: another test's, or a person's. In a process-id namespace of its
+    own (for root) it sees only itself; see end_isolated for its end.
+    """
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return []
+    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
+    works = subprocess.run(command + ["true"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    return command if works.returncode == 0 else []
+
+
+def children_of(process):
+    """The ids of a process's children, while it runs."""
+    try:
+        with open(f"/proc/{process.pid}/task/{process.pid}/children") as children:
+            return [int(child) for child in children.read().split()]
+    except OSError:
+        return []
+
+
+def end_isolated(launcher):
+    """Ends Orca started by own_processes_only(): Orca first, by its id, then its launcher.
+
+    The launcher would pass the end on to Orca too (SIGTERM), but without waiting for it.
+    """
+    try:
+        for child in children_of(launcher):
+            os.kill(child, signal.SIGTERM)
+        launcher.wait(timeout=WAIT)
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+    end_process(launcher)
+
+
+def inside(program):
+    import pyatspi
+
+    checks = Checks()
+    scratch = tempfile.mkdtemp(prefix="orca-test-")
+    env = dict(os.environ)
+    # A home of its own: Orca's settings start at their defaults, and the speech server reads
+    # the configuration below, which speaks through the silent module (without it Orca waits
+    # for ever at its first utterance).
+    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
+        env[name] = os.path.join(scratch, folder)
+        os.makedirs(env[name])
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher"))
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher", "speechd.conf"), "w") as f:
+        f.write(SPEECH_CONFIG)
+
+    def log(name):
+        return open(os.path.join(scratch, name), "wb")
+
+    started = []  # what this test started, ended in the reverse order
+    speech = orca = transcript = None
+    try:
+        # The speech server, in the foreground and never ending by itself, on the socket that
+        # Orca looks for first.
+        speech = subprocess.Popen(
+            ["speech-dispatcher", "--run-single", "--timeout", "0"],
+            env=env, stdout=log("speech.log"), stderr=subprocess.STDOUT,
+        )
+        started.append(speech)
+        socket_path = os.path.join(env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        if not checks.wait_for(lambda: os.path.exists(socket_path), "the speech server"):
+            return checks.result()
+
+        ready = os.path.join(scratch, "window-manager-ready")
+        started.append(subprocess.Popen(
+            ["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+            env=env, stdout=log("openbox.log"), stderr=subprocess.STDOUT,
+        ))
+        if not checks.wait_for(lambda: os.path.exists(ready), "the window manager"):
+            return checks.result()
+
+        window_app = subprocess.Popen([program], env=env)
+        started.append(window_app)
+        window = program_window(checks, window_app, WINDOW_NAME)
+        if window is None:
+            return checks.result()
+        shown = [window.getChildAtIndex(i) for i in range(window.childCount)]
+        edit1, edit3, edit4 = shown[3], shown[13], shown[14]
+        # The window manager has made the window active, so the speed field has the focus.
+        checks.wait_for(lambda: edit1.getState().contains(pyatspi.STATE_FOCUSED),
+                        "the focus in the speed field")
+
+        transcript = Transcript(os.path.join(scratch, "orca.debug"))
+        launcher = own_processes_only()
+        orca = subprocess.Popen(
+            launcher + ["orca", "--disable", "braille", "--disable", "braille-monitor",
+                        "--debug-file", transcript.path],
+            env=env, stdout=log("orca.log"), stderr=subprocess.STDOUT,
+        )
+        orca.isolated = bool(launcher)
+        started.append(orca)
+
+        def said(mark, expected, what):
+            """Checks that Orca says `expected` after `mark`, and names no other control."""
+            heard = transcript.wait_for(mark, expected)
+            spoken = transcript.since(mark)
+            named = [line for line in spoken if ANNOUNCEMENT.search(line)]
+            wanted = [line for line in expected if ANNOUNCEMENT.search(line)]
+            if not checks.check(heard and named == wanted, f"{what}: Orca said {spoken}"):
+                raise Desynchronised
+
+        # Orca starts by reading the window and the control that has the focus.
+        said(0, ["Полёт тела под углом к горизонту frame.", SPEED[1]], "Orca's start")
+
+        def key(name, expected, what):
+            mark = transcript.mark()
+            pressed = subprocess.run(["xdotool", "key", name], env=env, capture_output=True)
+            if not checks.check(pressed.returncode == 0, f"xdotool key {name}: {pressed.stderr!r}"):
+                raise Desynchronised
+            said(mark, expected, f"{what} ({name})")
+
+        for expected in TAB_ROUND:
+            key("Tab", expected, f"Tab round: {expected[-1]}")
+
+        # Untick the animation, so that Calculate draws at once.
+        for expected in TAB_ROUND[:5]:
+            key("Tab", expected, f"on to the animation box: {expected[-1]}")
+        key("Tab", ANIMATION, "the animation box")
+        key("space", ["not checked"], "the animation box unticked")
+        for expected in (HELP, SPEED, ANGLE, CALCULATE):
+            key("Tab", expected, f"back to Calculate: {expected[-1]}")
+        key("space", [], "Calculate")
+        checks.wait_for(lambda: text_of(edit4) == "10.204", "the range shown")
+        # The fields show 10 m/s at 45 degrees: range v² sin 2a / g = 100 / 9.8 = 10.204 m,
+        # height v² sin² a / 2g = 50 / 19.6 = 2.551 m, each with the locale's decimal separator
+        # ("." here). After Calculate, «Очистить» is enabled and so takes the focus on the way.
+        key("Tab", COLOUR, "after Calculate")
+        key("Tab", ["Очистить push button."], "after Calculate, the enabled Clear")
+        key("Tab", ["2.551", HEIGHT], "the new height")
+        key("Tab", ["10.204", RANGE], "the new range")
+        checks.check(text_of(edit3) == "2.551", f"height field {text_of(edit3)!r}")
+    except Desynchronised:
+        pass  # already counted as a failure
+    finally:
+        for process in reversed(started):
+            if process is speech:
+                # The speech server may not end on SIGTERM, and it keeps nothing worth a clean
+                # end: it and its speech modules are killed, each by its id.
+                modules = children_of(process)
+                process.kill()
+                process.wait()
+                for module in modules:
+                    try:
+                        os.kill(module, signal.SIGKILL)
+                    except OSError:
+                        pass  # it has ended with the server
+            elif process is orca and orca.isolated:
+                end_isolated(orca)
+            else:
+                end_process(process)
+        if transcript is not None:
+            transcript.close()
+        if checks.failures:
+            print(f"Orca's debug output and the logs are kept in {scratch}")
+        else:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+    return checks.result()
+
+
+if __name__ == "__main__":
+    main(
+        __file__,
+        inside,
+        tools=(("orca", "orca"), ("openbox", "openbox"), ("xdotool", "xdotool"),
+               ("speech-dispatcher", "speech-dispatcher")),
+        timeout=240,
+    )
