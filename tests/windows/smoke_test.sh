@@ -9,6 +9,11 @@ set -euo pipefail
 wine_run="$1" exe="$(realpath "$2")" out="$3"
 # The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
 unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+# A Wine prefix of its own: Wine's desktop belongs to the server of a prefix and is made by the
+# first program that needs one, which for the shared prefix may be an offscreen test without a
+# display; then no window would ever reach this display.
+export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/flight-windows/wine-prefix-display"
+mkdir -p "$WINEPREFIX"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
@@ -24,6 +29,8 @@ xvfb=""
 program=""
 cleanup() {
   if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+  # This prefix's server and desktop serve this display only.
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
@@ -51,7 +58,7 @@ export DISPLAY=":$(head -n 1 "$display_file")"
 # The caption of a window of the program's, or nothing while there is none.
 wait_window() {
   local title="$1" id
-  for _ in $(seq 120); do
+  for _ in $(seq 240); do
     id="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" || true
     if [ -n "$id" ]; then
       echo "$id"
