@@ -9,6 +9,9 @@ set -euo pipefail
 wine_run="$1" exe="$(realpath "$2")" out="$3"
 # The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
 unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+# Wine's regional settings follow the Unix locale; in "C" the decimal separator is the full stop
+# that the expected figures are written with.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
 # A Wine prefix of its own: Wine's desktop belongs to the server of a prefix and is made by the
 # first program that needs one, which for the shared prefix may be an offscreen test without a
 # display; then no window would ever reach this display.
