@@ -6,8 +6,38 @@
 
 #include "platform/NumberText.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <QAbstractNativeEventFilter>
+
+namespace {
+
+// Windows announces a change of the regional settings with WM_SETTINGCHANGE and "intl" to the
+// top-level windows; Qt passes it on to nobody, so it becomes the LocaleChange event here.
+class RegionalSettingsWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType == "windows_generic_MSG") {
+      const MSG* msg = static_cast<const MSG*>(message);
+      if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
+          wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0) {
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+#endif
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   ReadDecimalSeparator();
+#ifdef Q_OS_WIN
+  static RegionalSettingsWatch watch;
+  installNativeEventFilter(&watch);
+#endif
 }
 
 bool Application::event(QEvent* event) {
@@ -23,7 +53,19 @@ char16_t DecimalSeparatorOf(const QLocale& locale) {
 }
 
 void ReadDecimalSeparator() {
+#ifdef Q_OS_WIN
+  // The user's current setting itself: Qt keeps the locale it found at start and would miss a
+  // change of format.
+  wchar_t separator[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 0 &&
+      separator[0] != 0) {
+    DecimalSeparator = static_cast<char16_t>(separator[0]);
+    return;
+  }
+  DecimalSeparator = u'.';
+#else
   DecimalSeparator = DecimalSeparatorOf(QLocale::system());
+#endif
 }
 
 QString TitleOfProgram(const QString& programPath) {

@@ -18,7 +18,8 @@ class Application : public QApplication {
 
 // The first character of the locale's decimal separator, "." when it gives none.
 char16_t DecimalSeparatorOf(const QLocale& locale);
-// Stores the system locale's separator into DecimalSeparator.
+// Stores the separator of the user's regional settings into DecimalSeparator: the system
+// locale's, on Windows the current setting itself.
 void ReadDecimalSeparator();
 
 // The title for a program file: its name without folder, cut at the first full stop, the first

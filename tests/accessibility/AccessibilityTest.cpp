@@ -120,7 +120,13 @@ TEST_P(ControlNames, RoleNameAndDescription) {
 
 // The input fields are named by what they hold, spelt out rather than as their short labels;
 // the panels are read as their captions; the buttons as their captions; the drop-down list as
-// its selected item (Qt's rule on Linux), so its description names it.
+// its selected item (Qt's rule on Linux), so its description names it. On Windows Qt reads the
+// list by the name it is given instead: one rule of the toolkit, not of the window.
+#ifdef _WIN32
+constexpr const char* ColourListName = "Цвет траектории";
+#else
+constexpr const char* ColourListName = "Бирюзовый";
+#endif
 const ControlRow ControlRows[] = {
     {"Image1", QAccessible::Graphic, "График траекторий", "Пусто"},
     {"Panel1", QAccessible::StaticText,
@@ -131,7 +137,7 @@ const ControlRow ControlRows[] = {
     {"Panel3", QAccessible::StaticText, "Нач. скорость,м/с", ""},
     {"Panel4", QAccessible::StaticText, "Угол, градусы", ""},
     {"Button1", QAccessible::Button, "Рассчитать!", "нарисовать все траектории"},
-    {"ComboBox1", QAccessible::ComboBox, "Бирюзовый", "Цвет траектории"},
+    {"ComboBox1", QAccessible::ComboBox, ColourListName, "Цвет траектории"},
     {"Panel5", QAccessible::StaticText, "Цвет траектории:", ""},
     {"Button2", QAccessible::Button, "Очистить", "очистить график"},
     {"Panel6", QAccessible::StaticText, "Макс. высота, м", ""},

@@ -100,15 +100,26 @@ std::string Describe(const Step& step) {
 
 namespace {
 
+// The text read by the C library in the C locale, whatever the program set for the process.
+long double ReadInCLocale(const std::string& plain) {
+#ifdef _WIN32
+  // Windows has no strtold_l; there the toolkit leaves the process in the C locale.
+  return std::strtold(plain.c_str(), nullptr);
+#else
+  static const locale_t C = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtold_l(plain.c_str(), nullptr, C);
+#endif
+}
+
 // The text's value rounded once to the nearest Extended, ties to even; none beyond the extended
 // range. Where long double is the x87 format, strtold gives it. Where long double is wider
 // (binary128 on arm64), strtold rounded down and rounded up brackets the exact value between
 // neighbours of that format, and the rounding to a 64-bit significand is done here with exact
 // steps: every tie of the x87 format is a value of the wider one, so only a bracket end can be a
 // tie, and when the lower end is one while the text is not exact, the value lies above it.
-std::optional<Extended> NearestExtended(const std::string& plain, locale_t C) {
+std::optional<Extended> NearestExtended(const std::string& plain) {
   if constexpr (std::numeric_limits<long double>::digits == 64) {
-    const long double value = strtold_l(plain.c_str(), nullptr, C);
+    const long double value = ReadInCLocale(plain);
     if (std::isinf(value)) {
       return std::nullopt;
     }
@@ -116,9 +127,9 @@ std::optional<Extended> NearestExtended(const std::string& plain, locale_t C) {
   } else {
     const int mode = std::fegetround();
     std::fesetround(FE_DOWNWARD);
-    const long double down = strtold_l(plain.c_str(), nullptr, C);
+    const long double down = ReadInCLocale(plain);
     std::fesetround(FE_UPWARD);
-    const long double up = strtold_l(plain.c_str(), nullptr, C);
+    const long double up = ReadInCLocale(plain);
     std::fesetround(mode);
     const bool negative = std::signbit(down);
     const long double low = std::min(std::fabs(down), std::fabs(up));
@@ -147,12 +158,10 @@ std::optional<Extended> NearestExtended(const std::string& plain, locale_t C) {
 }  // namespace
 
 std::optional<Extended> PlainValue(const std::string& plain) {
-  // The C locale, whatever the program set for the process.
-  static const locale_t C = newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::size_t exponent = plain.find_first_of("eE");
   const std::string mantissa = plain.substr(0, exponent);
   if (mantissa.find_first_of("0123456789") == std::string::npos) {
     return mantissa.starts_with('-') ? -0.0L : 0.0L;
   }
-  return NearestExtended(plain, C);
+  return NearestExtended(plain);
 }

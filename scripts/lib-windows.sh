@@ -1,0 +1,206 @@
+# Helpers for building and testing the Windows program on Debian. Source it after lib.sh.
+# The static Qt and GoogleTest for Windows are built once into a cache outside the
+# repository, keyed by their versions and flags, so later runs only build the program.
+
+# What the cross build and the Wine runs need.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev
+  qt6-base-dev qt6-base-dev-tools googletest
+  wine wine64 xvfb xauth x11-utils xdotool xclip imagemagick zip
+)
+
+WINDOWS_TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+WINDOWS_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/flight-windows"
+WINDOWS_HOST=x86_64-w64-mingw32
+
+# The features of the static Qt: Core, Gui, Widgets and Test, nothing the program does not use.
+# Debian's source lacks the tablet library the Windows platform plugin would link.
+QT_WINDOWS_FLAGS=(
+  -release -static -opensource -confirm-license -nomake examples -nomake tests
+  -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
+  -no-feature-printsupport -no-feature-xml -no-feature-concurrent
+  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+)
+
+# At most 8 parallel jobs: others share the machine.
+windows_jobs() {
+  local n
+  n="$(jobs_count)"
+  [ "$n" -gt 8 ] && n=8
+  echo "$n"
+}
+
+# Adds a deb-src twin of every enabled deb entry of the machine's apt sources, in a file of its
+# own, when no deb-src entry exists yet; `apt-get source` needs one.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/flight-deb-src.sources
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Adding deb-src entries for the existing apt sources: $list"
+  {
+    # One-line entries: "deb [options] URI suite components..."
+    if [ -f /etc/apt/sources.list ]; then
+      awk '$1 == "deb" {
+        i = 2; opts = ""
+        if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
+        comps = ""; for (j = i + 2; j <= NF; j++) comps = comps " " $j
+        print "Types: deb-src"; print "URIs: " $i; print "Suites: " $(i + 1)
+        print "Components:" comps
+        if (opts ~ /signed-by=/) { s = opts; sub(/.*signed-by=/, "", s); sub(/[] ].*/, "", s)
+          print "Signed-By: " s }
+        print ""
+      }' /etc/apt/sources.list
+    fi
+    # Deb822 stanzas with Types including deb; the rest of the stanza is kept as it is.
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && [ "$f" != "$list" ] || continue
+      awk 'BEGIN { RS = ""; FS = "\n" }
+        {
+          deb = 0; enabled = 1; out = ""
+          for (i = 1; i <= NF; i++) {
+            if ($i ~ /^#/) continue
+            if ($i ~ /^Types:/) { if ($i ~ /[ \t]deb([ \t]|$)/) deb = 1; continue }
+            if ($i ~ /^Enabled:[ \t]*no/) enabled = 0
+            out = out $i "\n"
+          }
+          if (deb && enabled) printf "Types: deb-src\n%s\n", out
+        }' "$f"
+    done
+  } | "${sudo[@]}" tee "$list" >/dev/null
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+}
+
+# Prints a field of an installed package, once even when it is installed for several
+# architectures.
+package_field() {
+  dpkg-query -W -f="\${$2}\n" "$1" | head -n 1
+}
+
+# Prints the source version of Debian's qt6-base the host Qt comes from (e.g. 6.4.2+dfsg-10).
+qt_source_version() {
+  package_field qt6-base-dev-tools source:Version
+}
+
+# Builds the static Qt for Windows once; prints its prefix.
+ensure_windows_qt() {
+  local version key prefix
+  version="$(qt_source_version)"
+  key="$(printf '%s\n' "$version" "${QT_WINDOWS_FLAGS[@]}" | cat - "$WINDOWS_TOOLCHAIN" |
+    sha256sum | cut -c1-12)"
+  prefix="$WINDOWS_CACHE/qt-${version%%+*}-$key"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  ensure_deb_src >&2
+  local work="$WINDOWS_CACHE/qt-build-$key"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  echo "Building the static Qt $version for Windows into $prefix (once; about 4 min on 15" \
+    "cores, 20 on 2)" >&2
+  local start=$SECONDS
+  (
+    set -e
+    cd "$work"
+    apt-get source -q "qt6-base=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+    mkdir build
+    cd build
+    "../$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WINDOWS_FLAGS[@]}" -- \
+      -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
+      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
+    cmake --build . --parallel "$(windows_jobs)" >&2
+    cmake --install . >&2
+  )
+  echo "Static Qt built in $((SECONDS - start)) s" >&2
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  echo "$prefix"
+}
+
+# Builds GoogleTest from Debian's googletest sources for Windows once; prints its prefix.
+ensure_windows_gtest() {
+  local version prefix
+  version="$(package_field googletest Version)"
+  prefix="$WINDOWS_CACHE/gtest-$version"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  rm -rf "$prefix" "$prefix-build"
+  cmake -S /usr/src/googletest -B "$prefix-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >&2
+  cmake --build "$prefix-build" --parallel "$(windows_jobs)" >&2
+  cmake --install "$prefix-build" >&2
+  rm -rf "$prefix-build"
+  touch "$prefix/.complete"
+  echo "$prefix"
+}
+
+# The Wine prefix the tests run in, made once and kept in the cache.
+WINE_PREFIX_DIR="$WINDOWS_CACHE/wine-prefix"
+WINESERVER=/usr/lib/wine/wineserver64
+
+# Creates the Wine prefix when missing and keeps one Wine server running for it until a minute
+# after its last program, so that each test program does not wait for Wine to start, and no
+# other run's programs are cut short when this one ends.
+start_wine() {
+  export WINEPREFIX="$WINE_PREFIX_DIR" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  # Exits non-zero when a server for this prefix runs already, which is as good.
+  "$WINESERVER" -p60 2>/dev/null || true
+  [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
+  # wineboot may exit non-zero on an existing prefix while other Wine programs start; the
+  # tests then still run, so that is only reported.
+  local status=0
+  timeout 300 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 0 ] || echo "wineboot exited $status" >&2
+}
+
+# Builds Google Benchmark for Windows once from Debian's benchmark source package (MinGW has
+# no packaged one); prints its prefix. Only the Windows benchmark figures need it.
+ensure_windows_benchmark() {
+  local version prefix work
+  version="$(package_field libbenchmark-dev source:Version)"
+  prefix="$WINDOWS_CACHE/benchmark-$version"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  ensure_deb_src >&2
+  work="$WINDOWS_CACHE/benchmark-build"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  (
+    set -e
+    cd "$work"
+    apt-get source -q "benchmark=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" >&2
+    cmake --build build --parallel "$(windows_jobs)" >&2
+    cmake --install build >&2
+  )
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  echo "$prefix"
+}
+
+# Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR): this fills
+# the given folder with links to the host's fonts, the faces the Linux tests see through
+# fontconfig.
+link_host_fonts() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  find /usr/share/fonts -type f \
+    \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' -o -name '*.pfb' \) -exec ln -sf -t "$1" {} +
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Opens Project1.exe under Wine on its own Xvfb display and drives it as a user would:
+#  1. a window titled "Form1" maps;
+#  2. with the animation off, Calculate on the initial 10 m/s at 45° shows the range 10.204 and
+#     the height 2.551 (read back through the clipboard);
+#  3. a speed of 0 is rejected with a message box captioned "Project1";
+# and leaves screenshots in OUTDIR. Usage: smoke_test.sh WINE_RUN PROJECT1_EXE OUTDIR
+set -euo pipefail
+wine_run="$1" exe="$(realpath "$2")" out="$3"
+# The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
+unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+# Wine's regional settings follow the Unix locale; in "C" the decimal separator is the full stop
+# that the expected figures are written with.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# A Wine prefix of its own: Wine's desktop belongs to the server of a prefix and is made by the
+# first program that needs one, which for the shared prefix may be an offscreen test without a
+# display; then no window would ever reach this display.
+export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/flight-windows/wine-prefix-display"
+mkdir -p "$WINEPREFIX"
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# A display number of its own, far from the low ones that other X servers on the machine take.
+display_file="$out/display"
+xvfb=""
+program=""
+cleanup() {
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+  # This prefix's server and desktop serve this display only.
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in 1 2 3 4 5; do
+  number=$((2000 + RANDOM % 30000))
+  # Taken here, or by a server elsewhere whose abstract socket this network namespace sees.
+  [ -e "/tmp/.X$number-lock" ] && continue
+  grep -q "@/tmp/.X11-unix/X$number\b" /proc/net/unix && continue
+  : >"$display_file"
+  Xvfb ":$number" -nolisten local -nolisten tcp -displayfd 3 -screen 0 1280x800x24 \
+    3>"$display_file" >/dev/null 2>"$out/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] && break
+  xvfb=""
+done
+[ -s "$display_file" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$display_file")"
+
+# The caption of a window of the program's, or nothing while there is none.
+wait_window() {
+  local title="$1" id
+  for _ in $(seq 240); do
+    id="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$program" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+# Clicks at a point of the window given in the layout's coordinates (client area).
+click() {
+  xdotool mousemove --window "$form" "$1" "$2" click 1
+  sleep 0.3
+}
+
+# The text of an edit box, copied to the clipboard from the program.
+read_edit() {
+  printf '' | xclip -selection clipboard
+  click "$1" "$2"
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+"$wine_run" "$exe" >"$out/program.log" 2>&1 &
+program=$!
+
+form="$(wait_window Form1)" || fail 'no window titled "Form1" mapped'
+size="$(xwininfo -id "$form" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+echo "window Form1 mapped:$size"
+sleep 2
+import -window root "$out/start.png"
+
+# CheckBox1 (550, 520, 260 × 25): the animation off. Button1 (820, 260, 175 × 45): Calculate.
+click 560 532
+click 907 282
+sleep 1
+height="$(read_edit 960 361)"
+range="$(read_edit 960 396)"
+import -window root "$out/calculated.png"
+[ "$range" = "10.204" ] || fail "range shows '$range', expected 10.204"
+[ "$height" = "2.551" ] || fail "height shows '$height', expected 2.551"
+echo "10 m/s at 45°: range $range, height $height"
+
+# Edit1 (930, 120, 60 × 21): a speed of 0, rejected.
+click 960 130
+xdotool key ctrl+a type 0
+click 907 282
+box="$(wait_window Project1)" || fail 'no message box captioned "Project1"'
+sleep 1
+import -window root "$out/rejected.png"
+echo "rejected input: box captioned Project1 ($box)"
+xdotool key Return
+echo "screenshots: $out/start.png $out/calculated.png $out/rejected.png"
