@@ -137,9 +137,34 @@ def own_processes_only():
     if os.geteuid() != 0 or not shutil.which("unshare"):
         return []
     command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
-    works = subprocess.run(command + ["true"], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-    return command if works.returncode == 0 else []
+    if runs(command):
+        return command
+    # In a chroot whose root is no mount point (a fresh test root, say) unshare cannot make the
+    # new mounts private; there it keeps their propagation, which is safe only where the proc
+    # mount that the new one covers passes nothing on to other namespaces.
+    unchanged = command + ["--propagation", "unchanged"]
+    if not proc_mount_is_shared() and runs(unchanged):
+        return unchanged
+    return []
+
+
+def runs(command):
+    return subprocess.run(command + ["true"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def proc_mount_is_shared():
+    """Whether /proc here is a mount that shares its submounts with another namespace."""
+    try:
+        with open("/proc/self/mountinfo") as mounts:
+            for line in mounts:
+                fields = line.split()
+                if len(fields) > 6 and fields[4] == "/proc":
+                    optional = fields[6:fields.index("-")]
+                    return any(tag.startswith(("shared:", "master:")) for tag in optional)
+    except (OSError, ValueError):
+        return True
+    return True  # no mount of its own: nothing is known, so nothing is risked
 
 
 def children_of(process):
