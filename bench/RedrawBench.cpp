@@ -24,6 +24,7 @@
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/Extended.h"
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 #include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"
@@ -175,12 +176,12 @@ void Case6Floor(benchmark::State& state) {
     for (int f = 0; f < h.FlightCount; ++f) {
       const Extended v = h.FlightTable[f].Speed;
       const Extended a = h.FlightTable[f].Angle;
-      const Extended along = std::cos(a) * v, up = std::sin(a) * v;
-      const double flightTime = static_cast<double>((std::sin(a) * (2 * v)) / 9.8L);
+      const Extended along = CosExt(a) * v, up = SinExt(a) * v;
+      const double flightTime = static_cast<double>((SinExt(a) * (2 * v)) / G);
       long sum = 0;
       for (double t = 0; t <= flightTime; t = t + 0.01) {
         const Extended x = along * t;
-        const Extended y = up * t - ((9.8L * t) * t) / 2;
+        const Extended y = up * t - ((G * t) * t) / 2;
         const long column = 10 + static_cast<long>(x * scaleX);
         const long row = 420 - static_cast<long>(y * scaleY);
         sum += column ^ row;

@@ -1,31 +1,31 @@
 #include "model/FlightFormulas.h"
 
-#include "platform/ExtendedFunctions.h"
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 #include "platform/Rounding.h"
 
 Extended FlightRange(double Speed, double Angle) {
   const Extended v = Speed;
   const Extended a = Angle;
-  return (SinExtended(2 * a) * (v * v)) / G;
+  return (SinExt(2 * a) * (v * v)) / G;
 }
 
 Extended FlightHeight(double Speed, double Angle) {
   const Extended v = Speed;
-  const Extended s = SinExtended(Extended(Angle));
+  const Extended s = SinExt(Extended(Angle));
   return (s * (s * (v * v))) / (2 * G);
 }
 
 Extended FlightTime(double Speed, double Angle) {
   const Extended v = Speed;
-  return (SinExtended(Extended(Angle)) * (2 * v)) / G;
+  return (SinExt(Extended(Angle)) * (2 * v)) / G;
 }
 
 FlightPoint FlightPosition(double Speed, double Angle, double Time) {
   const Extended v = Speed;
   const Extended a = Angle;
   const Extended t = Time;
-  return {(CosExtended(a) * v) * t, ((SinExtended(a) * v) * t) - ((G * t) * t) / 2};
+  return {(CosExt(a) * v) * t, ((SinExt(a) * v) * t) - ((G * t) * t) / 2};
 }
 
 Extended DegreesToRadians(Extended Degrees) {

@@ -1,6 +1,6 @@
 #include "platform/Rounding.h"
 
-#include "platform/ExtendedFunctions.h"
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 
 // Decided on the exact remainder rather than with nearbyint, so the result does not depend on
@@ -36,7 +36,7 @@ Extended Truncate(Extended x) {
 
 double RoundToDigit(double v, int digit) {
   // Step 1: f = 10^digit, stored; for a negative digit as 1 / 10^-digit.
-  const Extended power = PowerOfTen(digit < 0 ? -digit : digit);
+  const Extended power = Pow10Ext(digit < 0 ? -digit : digit);
   const double f = StoreDouble(digit < 0 ? CheckedDiv(1, power) : power);
   // Step 2: q = v / f in extended precision, to an integer with halves to even, not stored.
   const Extended q = RoundHalfEven(CheckedDiv(v, f));

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ExtendedFunctions.h"
+#include "platform/ExtendedMath.h"
 #include "platform/FloatError.h"
 
 bool HasTruncatingStore() {
@@ -59,8 +59,8 @@ bool FlightSampler::Next(FlightSample& sample) {
 }
 
 TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY)
-    : alongPerSecond_(CosExtended(Extended(Angle)) * Extended(Speed)),
-      upPerSecond_(SinExtended(Extended(Angle)) * Extended(Speed)),
+    : alongPerSecond_(CosExt(Extended(Angle)) * Extended(Speed)),
+      upPerSecond_(SinExt(Extended(Angle)) * Extended(Speed)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
       flightTime_(StoreDouble(::FlightTime(Speed, Angle))),
