@@ -179,14 +179,21 @@ def children_of(process):
 def end_isolated(launcher):
     """Ends Orca started by own_processes_only(): Orca first, by its id, then its launcher.
 
-    The launcher would pass the end on to Orca too (SIGTERM), but without waiting for it.
+    The launcher would pass the end on to Orca too (SIGTERM), but without waiting for it. As
+    the first process of its namespace Orca ignores a SIGTERM it has no handler for, so where
+    the polite end does not come, Orca is killed by its id before the launcher ends.
     """
-    try:
-        for child in children_of(launcher):
-            os.kill(child, signal.SIGTERM)
-        launcher.wait(timeout=WAIT)
-    except (OSError, subprocess.TimeoutExpired):
-        pass
+    children = children_of(launcher)
+    for signal_number in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            for child in children:
+                os.kill(child, signal_number)
+            launcher.wait(timeout=WAIT / 4)
+            break
+        except OSError:
+            break
+        except subprocess.TimeoutExpired:
+            continue
     end_process(launcher)
 
 
