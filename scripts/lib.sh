@@ -61,8 +61,14 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs: FLIGHT_JOBS where set (to leave room for other work on the machine), else one
+# per processor this process may use.
 jobs_count() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${FLIGHT_JOBS:-}" ]; then
+    echo "$FLIGHT_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }
 
 # Configures and builds into the given folder with the given extra CMake arguments.
