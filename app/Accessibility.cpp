@@ -13,7 +13,7 @@
 #include "app/AccessibleGate.h"
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/TickCounter.h"
+#include "platform/clock/TickCounter.h"
 
 class PlotImage;
 class QWidget;

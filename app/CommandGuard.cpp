@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/Controls.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/shell/MessageBox.h"
 
 namespace {
 

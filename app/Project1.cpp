@@ -1,7 +1,7 @@
 // The program entry: the application object, the main window, the message loop.
 #include "app/ProgramIdentity.h"
 #include "app/body.h"
-#include "platform/gui/Application.h"
+#include "platform/shell/Application.h"
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);

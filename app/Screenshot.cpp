@@ -17,8 +17,8 @@
 
 #include "app/Controls.h"
 #include "app/body.h"
-#include "platform/TickCounter.h"
-#include "platform/gui/Application.h"
+#include "platform/clock/TickCounter.h"
+#include "platform/shell/Application.h"
 
 namespace {
 

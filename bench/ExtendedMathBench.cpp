@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/Extended.h"
-#include "platform/ExtendedMath.h"
+#include "platform/numbers/Extended.h"
+#include "platform/numbers/ExtendedMath.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "app/body.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
-#include "platform/FloatError.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/MessageBox.h"
 #include "plot/PlotImage.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "ExactDecimal.h"
 #include "FuzzSupport.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "ExactDecimal.h"
 #include "FuzzSupport.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

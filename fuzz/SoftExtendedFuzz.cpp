@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/SoftExtended.h"
+#include "platform/numbers/SoftExtended.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "model/FlightFormulas.h"
 
-#include "platform/ExtendedMath.h"
-#include "platform/FloatError.h"
-#include "platform/Rounding.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/Rounding.h"
 
 Extended FlightRange(double Speed, double Angle) {
   const Extended v = Speed;

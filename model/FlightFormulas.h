@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/PlotFrame.h"
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 // g = 9.8 [m/s²], written as the nearest Extended in hexadecimal: exact in any long double.
 inline constexpr Extended G = 0x9.ccccccccccccccdp0L;

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "model/FlightFormulas.h"
-#include "platform/FloatError.h"
+#include "platform/numbers/FloatError.h"
 
 FlightHistory History;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 inline constexpr int MaxFlights = 101;
 

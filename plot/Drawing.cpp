@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "model/PlotFrame.h"
-#include "platform/TickCounter.h"
+#include "platform/clock/TickCounter.h"
 #include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"
 #include "plot/PenColors.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ExtendedMath.h"
-#include "platform/FloatError.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "platform/numbers/FloatError.h"
 
 bool HasTruncatingStore() {
 #if !FLIGHT_EXTENDED_IS_SOFT

@@ -11,7 +11,7 @@
 
 #include "model/FlightFormulas.h"
 #include "model/PlotFrame.h"
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 struct FlightSample {
   double Time;          // [s] as summed in doubles

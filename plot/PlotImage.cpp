@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QString>
 
-#include "platform/Extended.h"
-#include "platform/TickCounter.h"
+#include "platform/clock/TickCounter.h"
+#include "platform/numbers/Extended.h"
 #include "plot/PenStamp.h"
 
 namespace {

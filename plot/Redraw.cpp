@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/FlightHistory.h"
-#include "platform/FloatError.h"
+#include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"

@@ -1,10 +1,10 @@
 #include "plot/ScaleLabels.h"
 
 #include "model/PlotFrame.h"
-#include "platform/Extended.h"
-#include "platform/FloatError.h"
-#include "platform/NumberText.h"
-#include "platform/Rounding.h"
+#include "platform/numbers/Extended.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/numbers/Rounding.h"
 
 namespace {
 

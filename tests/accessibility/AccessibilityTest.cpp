@@ -18,8 +18,8 @@
 #include "app/Controls.h"
 #include "app/body.h"
 #include "model/FlightHistory.h"
-#include "platform/NumberText.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/shell/MessageBox.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "WindowFixture.h"
 #include "model/FlightHistory.h"
-#include "platform/NumberText.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/MessageBox.h"
 
 namespace {
 

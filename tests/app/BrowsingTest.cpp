@@ -8,7 +8,7 @@
 #include "app/Controls.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
-#include "platform/FloatError.h"
+#include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
 

@@ -13,7 +13,7 @@
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
 

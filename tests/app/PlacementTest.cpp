@@ -6,7 +6,7 @@
 #include <QRect>
 
 #include "app/ProgramIdentity.h"
-#include "app/WindowPlacement.h"
+#include "platform/shell/WindowPlacement.h"
 
 TEST(FittedOuterGeometry, KeepsTheLayoutsPlaceWhereItFitsAndMovesJustEnoughWhereNot) {
   struct Row {

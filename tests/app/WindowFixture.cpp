@@ -8,7 +8,7 @@
 
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
 

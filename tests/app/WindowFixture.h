@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/body.h"
-#include "platform/TickCounter.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/clock/TickCounter.h"
+#include "platform/shell/MessageBox.h"
 
 class PlotImage;
 struct FlightRow;

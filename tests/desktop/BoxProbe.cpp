@@ -2,8 +2,8 @@
 // closed, so that the desktop test can see where the window system put the box's frame.
 #include <QString>
 
-#include "platform/gui/Application.h"
-#include "platform/gui/MessageBox.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/MessageBox.h"
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);

@@ -6,8 +6,8 @@
 
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
-#include "platform/FloatError.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "PlotTestSupport.h"
 #include "model/FlightFormulas.h"
-#include "platform/FloatError.h"
-#include "platform/TickCounter.h"
+#include "platform/clock/TickCounter.h"
+#include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
 #include "plot/PlotImage.h"

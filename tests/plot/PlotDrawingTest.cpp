@@ -13,8 +13,8 @@
 
 #include "PlotTestSupport.h"
 #include "model/FlightFormulas.h"
-#include "platform/FloatError.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 #include "plot/PlotImage.h"
 
 namespace {

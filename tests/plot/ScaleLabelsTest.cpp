@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "model/FlightFormulas.h"
-#include "platform/FloatError.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/ScaleLabels.h"
 
 namespace {

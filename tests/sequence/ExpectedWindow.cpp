@@ -3,8 +3,8 @@
 #include <cfloat>
 
 #include "model/FlightFormulas.h"
-#include "platform/Extended.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/Extended.h"
+#include "platform/numbers/NumberText.h"
 
 const QString OutOfRangeMessage = QStringLiteral(
     "Неверные значения скорости v и угла а! V - величина положительная а - угол первой "

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 // A text for an input field and its meaning: the value in extended precision, or none when the
 // text is not a number in the number-text form (or lies beyond the extended range).

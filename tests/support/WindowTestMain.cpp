@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "platform/gui/Application.h"
+#include "platform/shell/Application.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

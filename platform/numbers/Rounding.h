@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 // The nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4), as an Extended.
 Extended RoundHalfEven(Extended x);

@@ -3,7 +3,7 @@
 // only, through DecomposeFields/ComposeFields; no Extended arithmetic inside. Raises nothing.
 #pragma once
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 // sin x for every finite x [rad]; ±0 stays ±0, ∞ and NaN give NaN.
 Extended SinExt(Extended x);

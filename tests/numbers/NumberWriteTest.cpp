@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

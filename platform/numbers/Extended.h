@@ -13,7 +13,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/SoftExtended.h"
+#include "platform/numbers/SoftExtended.h"
 
 #if defined(FLIGHT_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
 #define FLIGHT_EXTENDED_IS_SOFT 1

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 enum class FloatErrorKind { InvalidOperation, DivisionByZero, Overflow };
 

@@ -1,10 +1,10 @@
-#include "platform/gui/Application.h"
+#include "platform/shell/Application.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

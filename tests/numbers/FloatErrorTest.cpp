@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/FloatError.h"
+#include "platform/numbers/FloatError.h"
 
 namespace {
 

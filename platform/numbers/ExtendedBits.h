@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 struct ExtendedFields {
   bool Negative = false;

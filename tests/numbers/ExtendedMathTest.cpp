@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "platform/ExtendedBits.h"
-#include "platform/ExtendedMath.h"
-#include "tests/platform/MpfrReference.h"
+#include "platform/numbers/ExtendedBits.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "tests/numbers/MpfrReference.h"
 
 namespace {
 

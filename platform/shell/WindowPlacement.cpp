@@ -1,10 +1,14 @@
-#include "platform/gui/FramePlacement.h"
+#include "platform/shell/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,4 +68,26 @@ void PlaceByFrame(QWidget& window, std::function<QRect(const QMargins&)> outerFo
   if (known.isNull()) {
     new FrameWatcher(window, std::move(outerFor));
   }
+}
+
+QRect FittedOuterGeometry(const QRect& wanted, const QRect& available) {
+  if (wanted.width() > available.width() || wanted.height() > available.height()) {
+    return {available.topLeft(), wanted.size()};
+  }
+  // Left and up just enough for the right and bottom edges; never past the left and top ones.
+  const int x =
+      std::max(available.left(), std::min(wanted.left(), available.right() + 1 - wanted.width()));
+  const int y =
+      std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - wanted.height()));
+  return {QPoint(x, y), wanted.size()};
+}
+
+void PlaceOuterGeometry(QWidget& window, const QRect& outer) {
+  const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  const QRect fitted =
+      screen != nullptr ? FittedOuterGeometry(outer, screen->availableGeometry()) : outer;
+  PlaceByFrame(window, [fitted](const QMargins&) { return fitted; });
 }

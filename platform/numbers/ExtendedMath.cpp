@@ -1,4 +1,4 @@
-#include "platform/ExtendedMath.h"
+#include "platform/numbers/ExtendedMath.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ExtendedBits.h"
+#include "platform/numbers/ExtendedBits.h"
 
 // How it works. The argument x = m · 2^e (m a 64-bit integer) is reduced exactly: x · 2/π is
 // formed with as many bits of 2/π as the exponent asks for (so every finite x is reduced as

@@ -1,4 +1,4 @@
-#include "platform/gui/MessageBox.h"
+#include "platform/shell/MessageBox.h"
 
 #include <QApplication>
 #include <QMargins>
@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "platform/gui/Application.h"
-#include "platform/gui/FramePlacement.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/WindowPlacement.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/TickCounter.h"
+#include "platform/clock/TickCounter.h"
 
 #include <chrono>
 

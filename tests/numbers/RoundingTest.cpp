@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/FloatError.h"
-#include "platform/NumberText.h"
-#include "platform/Rounding.h"
+#include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/numbers/Rounding.h"
 
 namespace {
 

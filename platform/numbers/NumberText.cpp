@@ -1,4 +1,4 @@
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 #include <algorithm>
 #include <bit>

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/SoftExtended.h"
+#include "platform/numbers/SoftExtended.h"
 
 namespace {
 

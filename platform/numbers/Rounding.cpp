@@ -1,7 +1,7 @@
-#include "platform/Rounding.h"
+#include "platform/numbers/Rounding.h"
 
-#include "platform/ExtendedMath.h"
-#include "platform/FloatError.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "platform/numbers/FloatError.h"
 
 // Decided on the exact remainder rather than with nearbyint, so the result does not depend on
 // the current rounding mode.

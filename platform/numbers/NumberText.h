@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Extended.h"
+#include "platform/numbers/Extended.h"
 
 // The program-wide decimal separator: the first character of the user's regional decimal
 // separator, "." when the settings give none. Set by the window at start and on every change.

@@ -1,4 +1,4 @@
-#include "platform/FloatError.h"
+#include "platform/numbers/FloatError.h"
 
 #include <cfloat>
 

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-#include "platform/ExtendedBits.h"
+#include "platform/numbers/ExtendedBits.h"
 
 static_assert(sizeof(unsigned long) * CHAR_BIT == 64, "a significand passes as unsigned long");
 
