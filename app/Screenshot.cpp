@@ -22,14 +22,6 @@
 
 namespace {
 
-class QuickTicks : public TickCounter {
- public:
-  std::uint32_t GetTickCount() override { return now_ += 50; }
-
- private:
-  std::uint32_t now_ = 0;
-};
-
 bool Save(TForm1& form, const QDir& folder, const char* name) {
   QCoreApplication::processEvents();
   const QString path = folder.filePath(QString::fromLatin1(name));
@@ -68,7 +60,7 @@ int main(int argc, char* argv[]) {
   }
 
   TForm1 form;
-  QuickTicks ticks;
+  SteppingTickCounter ticks;  // 50 ms a reading: the animation never waits
   form.Image1->Animation.SetTickSource(&ticks);
   form.show();
 

@@ -26,16 +26,9 @@
 #include "platform/shell/Application.h"
 #include "platform/shell/MessageBox.h"
 #include "plot/PlotImage.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
-
-// No box may wait for a click here: a rejected input would stop the benchmark.
-class CountingPresenter : public MessagePresenter {
- public:
-  void PresentMessage(const QString&, const QString&) override { ++Shown; }
-  void PresentErrorReport(const QString&, const QString&) override { ++Shown; }
-  int Shown = 0;
-};
 
 double ProcessSeconds() {
   timespec now{};
@@ -70,7 +63,7 @@ struct Window {
     CommitFlight(History);
   }
 
-  CountingPresenter boxes;
+  RecordingPresenter boxes;  // no box may wait for a click here
   TForm1 form;
 };
 
@@ -164,7 +157,7 @@ void WindowAnimationOfTheStartFlight(benchmark::State& state) {
   state.counters["repaints"] = repaints;
   state.counters["repaint_mean_ms"] = repaints > 0 ? repaintSeconds / repaints * 1e3 : 0;
   state.counters["repaint_max_ms"] = slowestRepaint * 1e3;
-  if (w.boxes.Shown > 0 || History.FlightCount != 1) {
+  if (!w.boxes.Shown.empty() || History.FlightCount != 1) {
     state.SkipWithError("Calculate did not store the flight");
   }
 }

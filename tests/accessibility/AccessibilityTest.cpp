@@ -20,16 +20,9 @@
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
-
-class CountingPresenter : public MessagePresenter {
- public:
-  void PresentMessage(const QString&, const QString&) override { ++Messages; }
-  void PresentErrorReport(const QString&, const QString&) override { ++Reports; }
-  int Messages = 0;
-  int Reports = 0;
-};
 
 QAccessibleInterface* Interface(QObject* control) {
   return QAccessible::queryAccessibleInterface(control);
@@ -72,7 +65,7 @@ class AccessibilityTest : public testing::Test {
   static void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   std::unique_ptr<TForm1> form;
-  CountingPresenter boxes;
+  RecordingPresenter boxes;
 };
 
 // --- the controls ----------------------------------------------------------------------------
@@ -304,9 +297,11 @@ TEST_F(AccessibilityTest, RejectedAndFaultyPressesAreTheOnesThatShowBoxes) {
   // The rows above rely on these presses being a rejection and a fault, not something else.
   Calculate("10", "45");
   Calculate("abc", "45");
-  EXPECT_EQ(boxes.Messages, 1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Type, ShownBox::Message);
   Calculate("1e-170", "45");
-  EXPECT_EQ(boxes.Reports, 1);
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_EQ(boxes.Shown[1].Type, ShownBox::ErrorReport);
 }
 
 }  // namespace

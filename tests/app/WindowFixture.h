@@ -16,53 +16,10 @@
 
 #include "app/body.h"
 #include "platform/clock/TickCounter.h"
-#include "platform/shell/MessageBox.h"
+#include "tests/support/RecordingPresenter.h"
 
 class PlotImage;
 struct FlightRow;
-
-struct ShownBox {
-  enum Kind { Message, ErrorReport };
-  Kind Type;
-  QString Caption;
-  QString Text;
-};
-
-// Notes every box; WhileShown, if set, runs while a box is open, as the user's doing meanwhile.
-class RecordingPresenter : public MessagePresenter {
- public:
-  void PresentMessage(const QString& caption, const QString& text) override {
-    Shown.push_back({ShownBox::Message, caption, text});
-    if (WhileShown) {
-      WhileShown();
-    }
-  }
-  void PresentErrorReport(const QString& caption, const QString& text) override {
-    Shown.push_back({ShownBox::ErrorReport, caption, text});
-    if (WhileShown) {
-      WhileShown();
-    }
-  }
-  std::vector<ShownBox> Shown;
-  std::function<void()> WhileShown;
-};
-
-// Advances by Step on every reading and tells OnRead the number of the reading.
-class FakeTicks : public TickCounter {
- public:
-  std::uint32_t GetTickCount() override {
-    ++Reads;
-    if (OnRead) {
-      OnRead(Reads);
-    }
-    Now += Step;
-    return Now;
-  }
-  std::uint32_t Now = 0;
-  std::uint32_t Step = 25;
-  int Reads = 0;
-  std::function<void(int)> OnRead;
-};
 
 // The enabled state of Button1 … Button9.
 using ButtonStates = std::array<bool, 9>;
@@ -85,7 +42,7 @@ class WindowTest : public testing::Test {
 
   std::unique_ptr<TForm1> form;
   RecordingPresenter boxes;
-  FakeTicks ticks;
+  SteppingTickCounter ticks{25};  // 25 ms a reading: an animation waits two readings a dot
 };
 
 // What the plot library draws on a fresh image.

@@ -185,26 +185,11 @@ TEST(FlightDrawing, ZeroScalePutsTheDotsOnTheAxisLine) {
 
 // ---- Animation -------------------------------------------------------------------------------
 
-// A counter that advances by a fixed step at every reading and remembers what it returned.
-class SteppingTicks : public TickCounter {
- public:
-  SteppingTicks(std::uint32_t start, std::uint32_t step) : next_(start), step_(step) {}
-  std::uint32_t GetTickCount() override {
-    readings.push_back(next_);
-    const std::uint32_t now = next_;
-    next_ += step_;
-    return now;
-  }
-  std::vector<std::uint32_t> readings;
-
- private:
-  std::uint32_t next_;
-  std::uint32_t step_;
-};
-
 class Animation : public testing::Test {
  protected:
   void SetUp() override {
+    // What each reading returns, noted just before the counter moves on to it.
+    ticks.OnRead = [this](long) { readings.push_back(ticks.Now + ticks.Step); };
     image.SetAnimationPacer({&ticks, [this] {
                                ++idles;
                                return stopAtIdle == 0 || idles < stopAtIdle;
@@ -217,7 +202,9 @@ class Animation : public testing::Test {
 
   const Flight flight = StoredFlight(10, 45);
   const std::vector<FlightSample> samples = Samples(flight);
-  SteppingTicks ticks{0xFFFFFFF0u, 7};  // wraps around during the first wait
+  // 7 ms a reading, the first at 0xFFFFFFF0: the counter wraps around during the first wait.
+  SteppingTickCounter ticks{7, 0xFFFFFFF0u - 7};
+  std::vector<std::uint32_t> readings;
   int idles = 0;
   int stopAtIdle = 0;  // the Idle call that asks to stop; 0: never
   PlotImage image;
@@ -234,7 +221,7 @@ TEST_F(Animation, WaitsFiftyCountedMillisecondsAndRepaintsBeforeEachDot) {
   bool wrapped = false;
   image.SetRepaintHook([&] {
     ASSERT_LT(repaints, samples.size());
-    const std::vector<std::uint32_t>& r = ticks.readings;
+    const std::vector<std::uint32_t>& r = readings;
     ASSERT_GE(r.size(), firstReading + 2);
     const std::uint32_t start = r[firstReading];
     // At least 50 ms, and no reading more than needed.
@@ -255,7 +242,7 @@ TEST_F(Animation, WaitsFiftyCountedMillisecondsAndRepaintsBeforeEachDot) {
   EXPECT_EQ(repaints, 145u);
   EXPECT_TRUE(wrapped);
   // 8 readings of 7 ms reach 56 ms; each wait also takes the sample's own reading.
-  EXPECT_EQ(ticks.readings.size(), 145u * 9);
+  EXPECT_EQ(readings.size(), 145u * 9);
   EXPECT_EQ(idles, 145 * 8);
   EXPECT_EQ(image.Surface(), shown.Surface());
 }
@@ -278,7 +265,7 @@ TEST(AnimationPacing, DefaultsToTheSteadyClock) {
   EXPECT_NE(dynamic_cast<SteadyTickCounter*>(image.Pacer().Ticks), nullptr);
   ASSERT_TRUE(image.Pacer().Idle);
   EXPECT_TRUE(image.Pacer().Idle());
-  SteppingTicks ticks(0, 1);
+  SteppingTickCounter ticks(1);
   image.SetAnimationPacer({&ticks, nullptr});
   EXPECT_EQ(image.Pacer().Ticks, &ticks);
   ASSERT_TRUE(image.Pacer().Idle);
@@ -295,7 +282,7 @@ TEST_P(NoAnimation, NeverReadsTheCounterNorRepaints) {
   int repaints = 0;
   image.SetRepaintHook([&] { ++repaints; });
   Draw(GetParam());
-  EXPECT_TRUE(ticks.readings.empty());
+  EXPECT_TRUE(readings.empty());
   EXPECT_EQ(idles, 0);
   EXPECT_EQ(repaints, 0);
   ExpectExactlyTheDots(image, samples, Red);

@@ -704,15 +704,6 @@ TEST(RedrawnWithThreads, AFlightThatCannotBeSetUpEndsTheLayerThere) {
   }
 }
 
-// A counter that advances 50 ms at every reading: each wait of the animation ends at once.
-class FiftyEachTime : public TickCounter {
- public:
-  std::uint32_t GetTickCount() override { return now_ += 50; }
-
- private:
-  std::uint32_t now_ = 0;
-};
-
 // A fingerprint of a surface, to compare what two animations show at each repaint.
 std::string Fingerprint(const QImage& surface) {
   return std::string(reinterpret_cast<const char*>(surface.constBits()),
@@ -729,12 +720,13 @@ TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
                       OwnScales(25, 60),
                       Layers::LabelsGridFlights};
   constexpr int Animated = 2;
-  const auto record = [](PlotImage& image, FiftyEachTime& ticks, std::vector<std::string>& shown) {
+  const auto record = [](PlotImage& image, SteppingTickCounter& ticks,
+                         std::vector<std::string>& shown) {
     image.SetAnimationPacer({&ticks, [] { return true; }});
     image.SetRepaintHook([&] { shown.push_back(Fingerprint(image.Surface())); });
   };
   PlotImage plain;
-  FiftyEachTime plainTicks;
+  SteppingTickCounter plainTicks;  // 50 ms a reading: each wait ends at once
   std::vector<std::string> plainShown;
   record(plain, plainTicks, plainShown);
   RedrawLayers(plain, c, [&] {
@@ -753,7 +745,7 @@ TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
     RedrawnCase r = AsHistory(c, threads);
     r.layers.Animated = Animated;
     PlotImage redrawn;
-    FiftyEachTime ticks;
+    SteppingTickCounter ticks;
     std::vector<std::string> shown;
     record(redrawn, ticks, shown);
     RedrawPlot(redrawn, r.history, r.layers);

@@ -30,76 +30,20 @@
 #include "platform/shell/MessageBox.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/RecordingPresenter.h"
 
 namespace {
 
-struct RecordedBox {
-  ExpectedBox::Kind Type;
-  QString Caption;
-  QString Text;
-};
-
-// Answers every box at once, as a click on its "OK", and notes it. WhileShown, if set, runs
-// while a box is shown, before it is answered.
-class BoxRecorder : public MessagePresenter {
- public:
-  void PresentMessage(const QString& caption, const QString& text) override {
-    Shown.push_back({ExpectedBox::Message, caption, text});
-    Meanwhile();
-  }
-  void PresentErrorReport(const QString& caption, const QString& text) override {
-    Shown.push_back({ExpectedBox::ErrorReport, caption, text});
-    Meanwhile();
-  }
-  std::vector<RecordedBox> Shown;
-  std::function<void()> WhileShown;
-
- private:
-  void Meanwhile() {
-    if (WhileShown) {
-      WhileShown();
-    }
-  }
-};
-
-// Each reading is 50 ms after the one before, so every dot of an animation waits one reading.
-// Midway, if set, runs once, at reading MidwayAt.
-class FastTicks : public TickCounter {
- public:
-  std::uint32_t GetTickCount() override {
-    ++Reads;
-    if (Midway && Reads == MidwayAt) {
-      const std::function<void()> midway = std::move(Midway);
-      Midway = nullptr;
-      midway();
-    }
-    Now += 50;
-    return Now;
-  }
-  std::uint32_t Now = 0;
-  long Reads = 0;
-  std::function<void()> Midway;
-  long MidwayAt = 0;
-};
-
-// Installs the recorder for one run and puts back whatever was there before.
-class PresenterScope {
- public:
-  explicit PresenterScope(MessagePresenter* presenter) : before_(SetMessagePresenter(presenter)) {}
-  ~PresenterScope() { SetMessagePresenter(before_); }
-  PresenterScope(const PresenterScope&) = delete;
-  PresenterScope& operator=(const PresenterScope&) = delete;
-
- private:
-  MessagePresenter* before_;
-};
+// Every box is answered at once and noted; every reading of the counter is 50 ms after the one
+// before, so every dot of an animation waits one reading.
+constexpr std::uint32_t TickStep = 50;  // [ms]
 
 std::string Text(const QString& text) {
   return "\"" + text.toStdString() + "\"";
 }
 
-std::string KindName(ExpectedBox::Kind kind) {
-  return kind == ExpectedBox::Message ? "message" : "error report";
+std::string KindName(bool message) {
+  return message ? "message" : "error report";
 }
 
 QPushButton* ButtonOf(TForm1& form, int n) {
@@ -183,8 +127,8 @@ void Perform(TForm1& form, const Step& step) {
 // Arranges the step's interruptions: its presses at the third reading of its trace and while any
 // box it opens is shown, and Esc at the same reading. Returns a flag that tells, after the step,
 // whether any of them came.
-std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, FastTicks& ticks,
-                                BoxRecorder& boxes) {
+std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, SteppingTickCounter& ticks,
+                                RecordingPresenter& boxes) {
   auto came = std::make_shared<bool>(false);
   if (step.Meanwhile.empty() && !step.Esc) {
     return came;
@@ -196,8 +140,12 @@ std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, FastTicks& ticks
     *came = *came || !buttons.empty();
   };
   const bool esc = step.Esc;
-  ticks.MidwayAt = ticks.Reads + 3;
-  ticks.Midway = [&form, presses, esc, came] {
+  // Midway through the step's trace, at its third reading of the counter.
+  const long midwayAt = ticks.Reads + 3;
+  ticks.OnRead = [&form, presses, esc, came, midwayAt](long read) {
+    if (read != midwayAt) {
+      return;
+    }
     presses();
     if (esc) {
       QCoreApplication::postEvent(form.Edit1,
@@ -290,7 +238,7 @@ std::string RowText(double speed, double angle, double scaleX, double scaleY) {
 
 class Checker {
  public:
-  Checker(TForm1& form, const BoxRecorder& boxes, const FastTicks& ticks)
+  Checker(TForm1& form, const RecordingPresenter& boxes, const SteppingTickCounter& ticks)
       : form_(form), boxes_(boxes), ticks_(ticks) {}
 
   // Compares everything after one step; the first difference found is returned.
@@ -343,22 +291,23 @@ class Checker {
     std::ostringstream out;
     bool same = boxes_.Shown.size() == outcome.Boxes.size();
     for (std::size_t i = 0; same && i < outcome.Boxes.size(); ++i) {
-      same = boxes_.Shown[i].Type == outcome.Boxes[i].Type &&
+      same = (boxes_.Shown[i].Type == ShownBox::Message) ==
+                 (outcome.Boxes[i].Type == ExpectedBox::Message) &&
              boxes_.Shown[i].Text == outcome.Boxes[i].Text &&
              boxes_.Shown[i].Caption == ApplicationTitle();
     }
     if (!same) {
       out << "expected";
       for (const ExpectedBox& box : outcome.Boxes) {
-        out << " [" << KindName(box.Type) << " " << Text(box.Text) << "]";
+        out << " [" << KindName(box.Type == ExpectedBox::Message) << " " << Text(box.Text) << "]";
       }
       if (outcome.Boxes.empty()) {
         out << " no box";
       }
       out << "; opened";
-      for (const RecordedBox& box : boxes_.Shown) {
-        out << " [" << KindName(box.Type) << " " << Text(box.Text) << " captioned "
-            << Text(box.Caption) << "]";
+      for (const ShownBox& box : boxes_.Shown) {
+        out << " [" << KindName(box.Type == ShownBox::Message) << " " << Text(box.Text)
+            << " captioned " << Text(box.Caption) << "]";
       }
       if (boxes_.Shown.empty()) {
         out << " no box";
@@ -495,8 +444,8 @@ class Checker {
   }
 
   TForm1& form_;
-  const BoxRecorder& boxes_;
-  const FastTicks& ticks_;
+  const RecordingPresenter& boxes_;
+  const SteppingTickCounter& ticks_;
 };
 
 void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow& after,
@@ -548,9 +497,9 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
 
 RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
   ResetProgramState();
-  BoxRecorder boxes;
+  RecordingPresenter boxes;
   const PresenterScope presenter(&boxes);
-  FastTicks ticks;
+  SteppingTickCounter ticks(TickStep);
 
   auto form = std::make_unique<TForm1>();
   DecimalSeparator = sequence.Separator;
@@ -577,7 +526,7 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
     boxes.Shown.clear();
     const std::shared_ptr<bool> interrupted = Interrupt(*form, step, ticks, boxes);
     Perform(*form, step);
-    ticks.Midway = nullptr;
+    ticks.OnRead = nullptr;
     boxes.WhileShown = nullptr;
     if (*interrupted) {
       // Long enough for any press that got through to click.
