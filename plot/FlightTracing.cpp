@@ -46,7 +46,7 @@ void Animate(PlotImage& image, TracedFlight flight) {
 }  // namespace
 
 void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
-                  const std::function<void(std::size_t)>& Turn) {
+                  const std::function<void(std::size_t)>& onTurn) {
   std::vector<TracedFlight> traced;
   traced.reserve(flights.Flights.size());
   std::exception_ptr failure;
@@ -61,8 +61,8 @@ void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
   const TracedFlights dots(traced, flights.Animated, PlotImage::ShapeOfPen(FlightPenWidth),
                            flights.Setup);
   for (std::size_t i = 0; i < traced.size(); ++i) {
-    if (Turn) {
-      Turn(i);
+    if (onTurn) {
+      onTurn(i);
     }
     if (static_cast<int>(i) == flights.Animated) {
       Animate(image, traced[i]);
@@ -71,8 +71,8 @@ void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
     }
   }
   if (failure) {
-    if (Turn) {
-      Turn(traced.size());
+    if (onTurn) {
+      onTurn(traced.size());
     }
     std::rethrow_exception(failure);
   }

@@ -24,12 +24,12 @@ struct FlightsToTrace {
 
 // Draws the flights in index order, each with a FlightPenWidth pen in the image's pen colour:
 // pixel for pixel and with the current point where drawing them one after the other with
-// DrawFlight leaves them. Turn(i), if set, is called when flight i's turn comes, before its
+// DrawFlight leaves them. onTurn(i), if set, is called when flight i's turn comes, before its
 // dots (the redraw selects the flight's colour there). The animated flight waits 50 counted
 // milliseconds on the image's pacer before every sample, repaints and then gets its dot; when
 // the pacer asks to stop, the flight ends there and the others are still drawn. The others are
 // traced together before the first is drawn, on up to Setup's threads, and stamped in their
 // turn. A flight that cannot be set up (its flight time too large for a double) ends the layer
-// where its turn comes: the flights before it drawn, Turn called for it, its FloatError raised.
+// where its turn comes: the flights before it drawn, onTurn called for it, its FloatError raised.
 void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
-                  const std::function<void(std::size_t)>& Turn = {});
+                  const std::function<void(std::size_t)>& onTurn = {});
