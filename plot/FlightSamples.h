@@ -1,6 +1,6 @@
 // The samples of one traced flight: the times t = 0, 0.01, 0.02, … summed in doubles up to the
 // last that does not exceed the stored flight time, and the pixel of each in the plot frame.
-// Draws nothing; DrawFlight puts a dot on each sample.
+// Draws nothing; TraceFlights (FlightTracing.h) puts the dots.
 #pragma once
 
 #include <cfloat>

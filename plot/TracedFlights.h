@@ -3,7 +3,7 @@
 // sample times that all flights share, on several threads at once, and then stamped one flight
 // after the other in index order, so that where flights overlap the later one lies on top as
 // when they are drawn one by one. Tracing touches no image; stamping happens on the caller's
-// thread only. Only TraceFlights and the tests use them.
+// thread only. Only TraceFlights, the tests and the benchmarks use them.
 #pragma once
 
 #include <cstddef>
