@@ -27,9 +27,10 @@
 #include "platform/numbers/ExtendedMath.h"
 #include "platform/numbers/FloatError.h"
 #include "plot/FlightSamples.h"
-#include "plot/FlightTracing.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
+#include "plot/TracedFlights.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 
@@ -226,13 +227,7 @@ void PlainTracingOfOneWorstCaseFlight(benchmark::State& state) {
   PlotImage image;
   for (auto _ : state) {
     image.Clear();
-    FlightSampler sampler(f.Speed, f.Angle, f.ScaleX, f.ScaleY);
-    image.SetPenWidth(5);
-    FlightSample sample{};
-    while (sampler.Next(sample)) {
-      image.MoveTo(sample.Column, sample.Row);
-      image.LineTo(sample.Column, sample.Row);
-    }
+    DrawFlightPlain(image, f.Speed, f.Angle, f.ScaleX, f.ScaleY);
   }
   SetSampleCounters(state, SampleCount(h));
 }

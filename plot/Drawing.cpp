@@ -3,13 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 #include <QString>
 
 #include "model/PlotFrame.h"
-#include "platform/clock/TickCounter.h"
-#include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"
 #include "plot/PenColors.h"
 #include "plot/PenStamp.h"
@@ -28,21 +27,6 @@ void Line(PlotImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, s
 
 void WriteLabel(PlotImage& image, std::int64_t x, std::int64_t y, const ScaleLabel& label) {
   image.TextOut(x, y, QString::fromStdU16String(label.Text).toStdString());
-}
-
-// Waits until the tick counter shows 50 ms more than at `start`, as a signed 32-bit difference
-// so that the wrap-around of the counter does not matter. Sleeps briefly between readings
-// instead of spinning. False when the pacer asks to stop.
-bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
-  constexpr std::int32_t Interval = 50;  // [ms] per 0.01 s of flight
-  std::uint32_t now = 0;
-  do {
-    if (!pacer.Idle()) {
-      return false;
-    }
-    now = pacer.Ticks->GetTickCount();
-  } while (static_cast<std::int32_t>(now - start) < Interval);
-  return true;
 }
 
 }  // namespace
@@ -109,22 +93,10 @@ void SelectPenColor(PlotImage& image, std::string_view ColorName) {
 
 void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
                 double ScaleY) {
-  TracedFlight flight(Speed, Angle, ScaleX, ScaleY);
-  image.SetPenWidth(FlightPenWidth);
-  if (Animate == 1) {
-    // In motion every sample waits, repaints and then gets its dot, even where the dot is off
-    // the surface or repeats the one before: the pacing counts samples, not visible dots.
-    FlightSample sample{};
-    while (flight.Next(sample)) {
-      const AnimationPacer& pacer = image.Pacer();
-      if (!WaitFiftyTicks(pacer, pacer.Ticks->GetTickCount())) {
-        return;
-      }
-      image.Repaint();
-      // A line from the sample's pixel to itself: a round dot as wide as the pen.
-      image.Dot(sample.Column, sample.Row);
-    }
-    return;
-  }
-  StampFlightAtOnce(image, flight);
+  const FlightRow flight{.Speed = Speed, .Angle = Angle};
+  TraceFlights(image, {.Flights = std::span(&flight, 1),
+                       .ScaleX = ScaleX,
+                       .ScaleY = ScaleY,
+                       .Animated = Animate == 1 ? 0 : -1,
+                       .Setup = {.Threads = 1}});
 }

@@ -23,27 +23,16 @@
 #include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
-#include "plot/FlightTracing.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
+#include "plot/TracedFlights.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 
 const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// The plain tracing: every sample through FlightPosition, every dot a line from its pixel to
-// itself through the general wide line.
-void DrawFlightPlain(PlotImage& image, double speed, double angle, double scaleX, double scaleY) {
-  FlightSampler sampler(speed, angle, scaleX, scaleY);
-  image.SetPenWidth(5);
-  FlightSample sample{};
-  while (sampler.Next(sample)) {
-    image.MoveTo(sample.Column, sample.Row);
-    image.LineTo(sample.Column, sample.Row);
-  }
-}
 
 double Radians(double degrees) {
   return StoreDouble(DegreesToRadians(degrees));
