@@ -12,7 +12,7 @@
 #include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"
 #include "plot/PenColors.h"
-#include "plot/PenStamp.h"
+#include "plot/PlotGeometry.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"
 
@@ -49,6 +49,7 @@ bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
 
 void DrawAxes(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // The vertical axis and the left stroke of its arrowhead, then the right stroke.
@@ -68,6 +69,7 @@ void DrawAxes(PlotImage& image) {
 
 void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // Every tick pitch along the horizontal axis, from the origin; the label hangs below the tick.
@@ -86,6 +88,7 @@ void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
 
 void DrawExtraMarkup(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Grey);
   image.SetPenWidth(1);
   for (int i = 1; i <= GridLines; ++i) {
