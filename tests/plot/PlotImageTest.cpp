@@ -439,25 +439,53 @@ INSTANTIATE_TEST_SUITE_P(
         // The start is covered, the end (6, 3) is not.
         SmallRasterCase{"ThinAlongARow",
                         [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 1, 3, 6, 3); },
-                        {".........", ".........", ".........", ".#####...", ".........",
-                         ".........", "........."}},
+                        {
+                            ".........",  //
+                            ".........",  //
+                            ".........",  //
+                            ".#####...",  //
+                            ".........",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
         // Slope 1/2: y = 1 + i/2 for x = 1 + i; the halves 1.5, 2.5 and 3.5 go down, away from
         // the start.
         SmallRasterCase{"ThinDownRight",
                         [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 1, 1, 7, 4); },
-                        {".........", ".#.......", "..##.....", "....##...", "......#..",
-                         ".........", "........."}},
+                        {
+                            ".........",  //
+                            ".#.......",  //
+                            "..##.....",  //
+                            "....##...",  //
+                            "......#..",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
         // The same segment from the other end: y = 4 − i/2, the halves now go up, away from
         // (7, 4), and (1, 1) is the uncovered end.
         SmallRasterCase{"ThinUpLeft",
                         [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 7, 4, 1, 1); },
-                        {".........", "..#......", "...##....", ".....##..", ".......#.",
-                         ".........", "........."}},
+                        {
+                            ".........",  //
+                            "..#......",  //
+                            "...##....",  //
+                            ".....##..",  //
+                            ".......#.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
         // Steep: x = 2 + i/3 for y = i, rounded to 2, 2, 3, 3, 3, 4.
         SmallRasterCase{"ThinSteep",
                         [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 2, 0, 4, 6); },
-                        {"..#......", "..#......", "...#.....", "...#.....", "...#.....",
-                         "....#....", "........."}},
+                        {
+                            "..#......",  //
+                            "..#......",  //
+                            "...#.....",  //
+                            "...#.....",  //
+                            "...#.....",  //
+                            "....#....",  //
+                            ".........",  //
+                        }},
         // Lines running beyond the surface keep their visible parts: a whole row and a whole
         // column, and the diagonal between corners far beyond the 2^61 px to which coordinates
         // are held.
@@ -467,14 +495,28 @@ INSTANTIATE_TEST_SUITE_P(
                           Raster::ThinLine(s, ink, 4, -3, 4, 100);
                           Raster::ThinLine(s, ink, -Huge, -Huge, Huge, Huge);
                         },
-                        {"#...#....", ".#..#....", "#########", "...##....", "....#....",
-                         "....##...", "....#.#.."}},
+                        {
+                            "#...#....",  //
+                            ".#..#....",  //
+                            "#########",  //
+                            "...##....",  //
+                            "....#....",  //
+                            "....##...",  //
+                            "....#.#..",  //
+                        }},
         // Radius 1.5 around (2…6, 3): rows 2…4 from column 1 to 7; the caps' corners (1, 2)
         // and (7, 4) lie √2 away, (0, 3) and all of rows 1 and 5 at least 2.
         SmallRasterCase{"WideBandWithRoundEnds",
                         [](QImage& s, QRgb ink) { Raster::WideLine(s, ink, 2, 3, 6, 3, 3); },
-                        {".........", ".........", ".#######.", ".#######.", ".#######.",
-                         ".........", "........."}},
+                        {
+                            ".........",  //
+                            ".........",  //
+                            ".#######.",  //
+                            ".#######.",  //
+                            ".#######.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
         // Even widths: pixel centres at (x + 0.5, y + 0.5). Radius 1 around (3, 3) takes the
         // four centres √0.5 away; radius 2 around (7, 3) takes those within 1.5 along one axis
         // and 0.5 along the other, √2.5 away, but not the corners, √4.5 away.
@@ -483,8 +525,15 @@ INSTANTIATE_TEST_SUITE_P(
                           Raster::WideLine(s, ink, 3, 3, 3, 3, 2);
                           Raster::WideLine(s, ink, 7, 3, 7, 3, 4);
                         },
-                        {".........", "......##.", "..##.####", "..##.####", "......##.",
-                         ".........", "........."}},
+                        {
+                            ".........",  //
+                            "......##.",  //
+                            "..##.####",  //
+                            "..##.####",  //
+                            "......##.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
         // Cut to the surface: a 3 px band along row 3 between points a million and 2^62 px
         // away, a 5 px line two rows above the surface whose radius 2.5 reaches row 0 only,
         // and two lines wholly beside the surface that leave nothing.
@@ -495,8 +544,15 @@ INSTANTIATE_TEST_SUITE_P(
                           Raster::WideLine(s, ink, -10, -10, -5, -10, 5);
                           Raster::WideLine(s, ink, 20, 3, 30, 3, 3);
                         },
-                        {"#########", ".........", "#########", "#########", "#########",
-                         ".........", "........."}}),
+                        {
+                            "#########",  //
+                            ".........",  //
+                            "#########",  //
+                            "#########",  //
+                            "#########",  //
+                            ".........",  //
+                            ".........",  //
+                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Text ------------------------------------------------------------------------------------
