@@ -71,7 +71,7 @@ struct PlotImage::State {
   // The pen colour as the surface stores it.
   QRgb PenPixel() const { return qRgb(pen.R, pen.G, pen.B); }
 
-  // The spans of the dot of the current pen (see ShapeOfPen), computed again only when the width
+  // The spans of the dot of the current pen (see PenStamp), computed again only when the width
   // differs from the last one.
   const PenStamp& StampSpans() {
     if (stampWidth != penWidth) {
@@ -145,10 +145,6 @@ void PlotImage::Dot(std::int64_t x, std::int64_t y) {
   StampOfPen().At(x, y);
   d_->currentX = x;
   d_->currentY = y;
-}
-
-PenStamp PlotImage::ShapeOfPen(int width) {
-  return PenStamp(width);
 }
 
 PenStamp PlotImage::StampOfPen() {

@@ -61,9 +61,6 @@ class PlotImage {
   // The dot of the current pen on this surface, for stamping many dots quickly. Requires a pen
   // of at most PenStamp::MaxWidth; valid until the image is cleared or its pen changes.
   PenStamp StampOfPen();
-  // The shape of the dot of a pen `width` px wide (at most PenStamp::MaxWidth), tied to no
-  // surface: good for PenStamp's questions about where a dot shows, not for stamping.
-  static PenStamp ShapeOfPen(int width);
   // Fills a box of the text's width by one line height (13 px) with white, its top-left corner
   // at (x, y), then draws the text (UTF-8) in black, without smoothing.
   void TextOut(std::int64_t x, std::int64_t y, std::string_view text);
