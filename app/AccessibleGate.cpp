@@ -155,7 +155,8 @@ class GatedInterface : public QAccessibleInterface,
   }
   QString attributes(int offset, int* start, int* end) const override {
     QString attributes = Text()->attributes(offset, start, end);
-    // A field without attributes of its own is one run of none, not a run of no characters.
+    // A field without attributes of its own is one run of none, not a run of no characters (from
+    // Qt's runs of none Orca built a field's line one character short: "1" for "10").
     if (attributes.isEmpty() && *start == *end) {
       const int length = Text()->characterCount();
       const bool inside = offset == -1 || (offset >= 0 && offset <= length);

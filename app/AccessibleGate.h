@@ -5,7 +5,10 @@
 // selection and cursor, scroll-bar values, and row or column selection. Reading is never refused.
 // Rows of the colour list's hidden view are Qt's own cells, which can change only that view's
 // highlight, never the chosen colour.
-// The questions about a control's text are answered by the gate itself (AccessibleText).
+//
+// The questions about a control's text (the pieces at, before and after an offset, a stretch of
+// text, a field's attribute run, the help box's character places) are answered by the gate
+// itself (AccessibleText), where Qt 6.4's own answers loop for ever or are wrong.
 #pragma once
 
 class QObject;

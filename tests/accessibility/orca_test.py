@@ -131,6 +131,11 @@ class Desynchronised(Exception):
     """Orca did not say what a step expects: the steps after it would not mean anything."""
 
 
+def announced(expected):
+    """The control that `expected` announces: its line with the name and role."""
+    return next(line for line in expected if ANNOUNCEMENT.search(line))
+
+
 def contains_in_order(said, expected):
     rest = iter(said)
     return all(any(line == wanted for line in rest) for wanted in expected)
@@ -298,15 +303,15 @@ def inside(program):
             said(mark, expected, f"{what} ({name})")
 
         for expected in TAB_ROUND:
-            key("Tab", expected, f"Tab round: {expected[-1]}")
+            key("Tab", expected, f"Tab round: {announced(expected)}")
 
         # Untick the animation, so that Calculate draws at once.
         for expected in TAB_ROUND[:5]:
-            key("Tab", expected, f"on to the animation box: {expected[-1]}")
+            key("Tab", expected, f"on to the animation box: {announced(expected)}")
         key("Tab", ANIMATION, "the animation box")
         key("space", ["not checked"], "the animation box unticked")
         for expected in (HELP, SPEED, ANGLE, CALCULATE):
-            key("Tab", expected, f"back to Calculate: {expected[-1]}")
+            key("Tab", expected, f"back to Calculate: {announced(expected)}")
         key("space", [], "Calculate")
         checks.wait_for(lambda: text_of(edit4) == "10,204", "the range shown")
         # The fields show 10 m/s at 45 degrees: range v² sin 2a / g = 100 / 9.8 = 10.204 m,
