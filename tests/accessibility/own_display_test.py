@@ -33,6 +33,18 @@ def free_here(number):
                        for line in sockets if len(line.split()) > 7)
 
 
+def listening_here(number):
+    """Whether a server listens on the abstract socket of display `number` (its flags show it
+    accepting connections), as opposed to a name merely held by a test's display helper."""
+    with open("/proc/net/unix") as sockets:
+        for line in sockets:
+            fields = line.split()
+            if len(fields) > 7 and fields[-1] == f"@/tmp/.X11-unix/X{number}":
+                if int(fields[3], 16) & 0x10000:
+                    return True
+    return False
+
+
 def start_other_server():
     """Starts the other root's Xvfb on a free number; returns it and its number.
 
@@ -56,7 +68,9 @@ def start_other_server():
         ready, _, _ = select.select([read_end], [], [], 20.0)
         answer = os.read(read_end, 16) if ready else b""
         os.close(read_end)
-        if answer.strip() == str(number).encode():
+        # A server whose abstract name was held by a test beside this one at its start listens
+        # on its own /tmp's socket file alone, and no one here could notice it: another number.
+        if answer.strip() == str(number).encode() and listening_here(number):
             return server, number
         end_process(server)
         error = server.stderr.read().decode(errors="replace")
