@@ -144,11 +144,10 @@ qt_source_version() {
 # The unpacked source of Debian's qt6-base that the host Qt comes from, fetched once into a cache
 # of its own keyed by the package version, and shared by every Qt built here for another platform
 # (each builds out of it into a folder of its own and never writes into it); prints its folder.
-QT_SOURCE_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/flight-qt-source"
 ensure_qt_source() {
   local version dir
   version="$(qt_source_version)"
-  dir="$QT_SOURCE_CACHE/qt6-base-$version"
+  dir="${XDG_CACHE_HOME:-$HOME/.cache}/flight-qt-source/qt6-base-$version"
   if [ -f "$dir/.complete" ]; then
     echo "$dir/src"
     return 0
