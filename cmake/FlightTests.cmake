@@ -22,9 +22,15 @@ function(flight_discover_tests target)
     set(name "${arg_TEST_PREFIX}Shard${number}of${count}")
     # A target named as the command runs through CMAKE_CROSSCOMPILING_EMULATOR.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
-    if(arg_PROPERTIES)
-      set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
-    endif()
+    # The properties as name, values...: a quoted list of values arrives split into its items.
+    set(property "")
+    foreach(item IN LISTS arg_PROPERTIES)
+      if(item MATCHES "^[A-Z_]+$")
+        set(property ${item})
+      else()
+        set_property(TEST ${name} APPEND PROPERTY ${property} ${item})
+      endif()
+    endforeach()
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
                  GTEST_TOTAL_SHARDS=${count} GTEST_SHARD_INDEX=${index})
   endforeach()

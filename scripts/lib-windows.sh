@@ -18,21 +18,16 @@ WINDOWS_HOST=x86_64-w64-mingw32
 # The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Test) and no
 # other (no SQL, network, XML, D-Bus, concurrency, OpenGL or printing; printing would add
 # -feature-printsupport), the Windows and offscreen platforms but not the Direct2D one, the PNG
-# image format alone, and none of the widgets, dialogs and text formats the program never
-# shows. Debian's source lacks the tablet library the Windows platform plugin would link.
+# image format alone, no ODF or Markdown text formats. The widgets and dialogs the program never
+# shows stay: Qt's all-of-Widgets header, which its own style plugin precompiles, includes each
+# of them and fails without it. Debian's source lacks the tablet library the Windows platform
+# plugin would link.
 QT_WINDOWS_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
   -no-feature-printsupport -no-feature-xml -no-feature-concurrent
-  -no-feature-direct2d -no-feature-vulkan
-  -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
+  -no-feature-direct2d -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
   -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-  -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial -no-feature-lcdnumber
-  -no-feature-mdiarea -no-feature-dockwidget -no-feature-toolbox -no-feature-splashscreen
-  -no-feature-wizard -no-feature-fontdialog -no-feature-colordialog -no-feature-filedialog
-  -no-feature-inputdialog -no-feature-errormessage -no-feature-undocommand
-  -no-feature-keysequenceedit -no-feature-columnview -no-feature-syntaxhighlighter
-  -no-feature-systemtrayicon
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )
 
@@ -71,7 +66,10 @@ ensure_windows_qt() {
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
     cmake --build . --parallel "$(windows_jobs)" >&2
     cmake --install . >&2
-  )
+  ) || {
+    echo "The static Qt did not build; its build tree is kept in $work" >&2
+    return 1
+  }
   echo "Static Qt built in $((SECONDS - start)) s" >&2
   rm -rf "$work"
   touch "$prefix/.complete"
