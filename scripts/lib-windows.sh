@@ -1,8 +1,8 @@
 # Helpers for building and testing the Windows program on Debian. Source it after lib.sh.
-# The package lists and names here are used by the scripts that source it.
-# shellcheck shell=bash disable=SC2034
 # The static Qt and GoogleTest for Windows are built once into a cache outside the
 # repository, keyed by their versions and flags, so later runs only build the program.
+# The lists and names here are used by the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 # What the cross build and the Wine runs need.
 WINDOWS_PACKAGES=(
@@ -18,15 +18,16 @@ WINDOWS_HOST=x86_64-w64-mingw32
 # The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Test) and no
 # other (no SQL, network, XML, D-Bus, concurrency, OpenGL or printing; printing would add
 # -feature-printsupport), the Windows and offscreen platforms but not the Direct2D one, the PNG
-# image format alone, no ODF or Markdown text formats. The widgets and dialogs the program never
-# shows stay: Qt's all-of-Widgets header, which its own style plugin precompiles, includes each
-# of them and fails without it. Debian's source lacks the tablet library the Windows platform
-# plugin would link.
+# image format alone, no ODF or Markdown text formats. Without Direct2D the DirectWrite 3 font
+# database (used only when asked for with fontengine=directwrite) goes too: Qt builds it only with
+# Direct2D but refers to it without. The widgets and dialogs the program never shows stay: Qt's
+# all-of-Widgets header, which its own style plugin precompiles, includes each of them and fails
+# without it. Debian's source lacks the tablet library the Windows platform plugin would link.
 QT_WINDOWS_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
   -no-feature-printsupport -no-feature-xml -no-feature-concurrent
-  -no-feature-direct2d -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
+  -no-feature-direct2d -no-feature-directwrite3 -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
   -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )
