@@ -77,6 +77,15 @@ ensure_windows_qt() {
   echo "$prefix"
 }
 
+# Empties the given build folder when it was configured against another static Qt than the given
+# one (after a change of its flags): CMake keeps the Qt it found first.
+forget_other_qt() {
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$2/" "$1/CMakeCache.txt"; then
+    echo "Rebuilding $1 against $2"
+    rm -rf "$1"
+  fi
+}
+
 # Builds GoogleTest from Debian's googletest sources for Windows once; prints its prefix.
 ensure_windows_gtest() {
   local version prefix
