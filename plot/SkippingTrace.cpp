@@ -1,0 +1,391 @@
+#include "plot/SkippingTrace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/FlightFormulas.h"
+#include "model/PlotFrame.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "platform/numbers/FloatError.h"
+#include "plot/FlightSamples.h"
+
+namespace {
+
+// A stretch is worth skipping from this many samples to each pixel on: below it, visiting every
+// sample with the shared table costs less than predicting, proving and bisecting. The soft
+// type's samples cost several times more than the x87 unit's, its proofs barely more.
+#if FLIGHT_EXTENDED_IS_SOFT
+constexpr double SkipFrom = 6;
+#else
+constexpr double SkipFrom = 16;
+#endif
+
+// The proof's bound on how far a computed y × ScaleY lies from the true height, as a share of
+// ScaleY × (|B| t + G t²): 2^-56 for each end of a stretch, so twice that.
+constexpr Extended TwiceTheBound = 0x1p-55L;
+// Half, made a little larger: the apex term ScaleY × G / 2 × (t_b − t_a)² over its roundings.
+constexpr Extended HalfAndMore = 0x1.0001p-1L;
+// How close to the apex a stretch may end and still count as on one side of it: far wider than
+// the rounding of B / G.
+constexpr Extended BeforeApex = 1 - 0x1p-40L;
+constexpr Extended AfterApex = 1 + 0x1p-40L;
+
+Extended Lower(Extended a, Extended b) {
+  return a < b ? a : b;
+}
+Extended Higher(Extended a, Extended b) {
+  return a < b ? b : a;
+}
+
+// The first time after `now` at which h(t) = rise t − fall t² leaves [low, high] [s]: ∞ where it
+// never does, NaN where it cannot be told. Doubles: only a prediction.
+double LeavesAt(double rise, double fall, double low, double high, double now) {
+  if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
+    return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
+  }
+  // h(t) ≥ c between the roots of fall t² − rise t + c = 0, written so that neither cancels.
+  const auto roots = [&](double c, double& first, double& second) {
+    const double disc = rise * rise - 4 * fall * c;
+    if (!(disc >= 0)) {
+      return false;
+    }
+    const double q = rise >= 0 ? rise + std::sqrt(disc) : rise - std::sqrt(disc);
+    const double a = q / (2 * fall), b = q != 0 ? 2 * c / q : 0;
+    first = std::min(a, b);
+    second = std::max(a, b);
+    return true;
+  };
+  double leaves = INFINITY;
+  double first, second;
+  // Upwards through `high`, while rising.
+  if (std::isfinite(high) && roots(high, first, second) && first > now) {
+    leaves = first;
+  }
+  // Downwards through `low`, after the apex.
+  if (std::isfinite(low) && roots(low, first, second)) {
+    leaves = std::min(leaves, std::max(second, now));
+  }
+  return leaves;
+}
+
+}  // namespace
+
+// ---- The clock -------------------------------------------------------------------------------
+
+SampleClock::SampleClock() {
+  // Each stretch holds its times as whole multiples of the unit in the last place of its first
+  // time (every later time is a multiple of it too): t = (Base + k × StepUnits) × Unit, exact in
+  // integers and exactly converted, since each such time is a double. A new stretch starts
+  // wherever that form would not give the chain's own time, so TimeOf equals the chain for
+  // every sample by construction.
+  double time = 0;
+  for (std::size_t i = 0; i < Samples; ++i) {
+    const double next = NextSampleTime(time, i);
+    if (stretches_.empty() || TimeOf(i) != time) {
+      const double step = next - time;  // exact: next ≤ 2 × time, or time = 0
+      const int exponent = time > 0 ? std::ilogb(time) - 52 : std::ilogb(step) - 52;
+      Stretch s{};
+      s.First = i;
+      s.Unit = std::ldexp(1.0, exponent);
+      s.Base = static_cast<std::uint64_t>(time / s.Unit);
+      s.StepUnits = static_cast<std::uint64_t>(step / s.Unit);
+      s.Start = time;
+      // The k for which Base + k × StepUnits stays below 2^63.
+      s.Reach = (std::uint64_t{1} << 63) / std::max<std::uint64_t>(s.StepUnits, 1) / 2;
+      stretches_.push_back(s);
+    }
+    time = next;
+  }
+  timeAfter_ = time;
+}
+
+const SampleClock& SampleClock::Shared() {
+  static const SampleClock clock;
+  return clock;
+}
+
+const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
+  const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
+                                      [](std::size_t n, const Stretch& s) { return n < s.First; });
+  return *(after - 1);
+}
+
+double SampleClock::TimeOf(std::size_t i) const {
+  const Stretch& s = Holding(i);
+  const std::uint64_t k = i - s.First;
+  if (k >= s.Reach) {
+    return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
+  }
+  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
+}
+
+std::size_t SampleClock::CountUpTo(double limit) const {
+  if (limit >= timeAfter_) {
+    return Samples + 1;
+  }
+  return Count(limit, true);
+}
+
+std::size_t SampleClock::CountBelow(double limit) const {
+  return Count(limit, false);
+}
+
+std::size_t SampleClock::Count(double limit, bool inclusive) const {
+  const auto passes = [&](double t) { return inclusive ? t <= limit : t < limit; };
+  // Times grow strictly, so the samples that pass are 0 … some n − 1: the last stretch whose
+  // first time passes holds the last of them.
+  const auto after = std::partition_point(stretches_.begin(), stretches_.end(),
+                                          [&](const Stretch& s) { return passes(s.Start); });
+  if (after == stretches_.begin()) {
+    return 0;  // also for NaN
+  }
+  const Stretch& s = *(after - 1);
+  const std::size_t end = after == stretches_.end() ? Samples : after->First;
+  // A first guess from the step, then exact steps to the last time that passes.
+  const double guess = std::floor((limit - s.Start) / (static_cast<double>(s.StepUnits) * s.Unit));
+  std::size_t i = s.First;
+  if (guess > 0) {
+    i = guess < static_cast<double>(end - s.First) ? s.First + static_cast<std::size_t>(guess)
+                                                   : end - 1;
+  }
+  while (i > s.First && !passes(TimeOf(i))) {
+    --i;
+  }
+  while (i + 1 < end && passes(TimeOf(i + 1))) {
+    ++i;
+  }
+  return i + 1;
+}
+
+// ---- The tracer ------------------------------------------------------------------------------
+
+struct SkippingTracer::Sample {
+  double Time;          // [s]
+  Extended Across;      // [px] x × ScaleX
+  Extended High;        // [px] y × ScaleY
+  std::int64_t Column;  // [px]
+  std::int64_t Row;     // [px]
+};
+
+SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY)
+    : speed_(Speed),
+      angle_(Angle),
+      along_(CosExt(Extended(Angle)) * Extended(Speed)),
+      up_(SinExt(Extended(Angle)) * Extended(Speed)),
+      scaleX_(ScaleX),
+      scaleY_(ScaleY),
+      flightTime_(StoreDouble(FlightTime(Speed, Angle))) {
+  columnsNeverDecrease_ = IsFinite(along_) && along_ >= 0 && std::isfinite(ScaleX) && ScaleX >= 0;
+  const std::size_t count =
+      flightTime_ >= 0 ? SampleClock::Shared().CountUpTo(flightTime_) : std::size_t{0};
+  canSkip_ = columnsNeverDecrease_ && IsFinite(up_) && std::isfinite(ScaleY) && ScaleY >= 0 &&
+             count <= SampleClock::Samples;
+  samples_ = canSkip_ ? count : 0;
+  acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
+  rise_ = static_cast<double>(up_) * ScaleY;
+  fall_ = static_cast<double>(G) / 2 * ScaleY;
+}
+
+// Sample i exactly as the every-sample tracing computes it: x = (cos α × V) × t and
+// y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a pixel held at ±2^62.
+SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
+  const double time = SampleClock::Shared().TimeOf(i);
+  const Extended t = time;
+  const Extended x = along_ * t;
+  const Extended y = up_ * t - ((G * t) * t) / 2;
+  const Extended across = x * Extended(scaleX_);
+  const Extended high = y * Extended(scaleY_);
+  return {time, across, high, PlotFrame::OriginColumn + TruncatedPixels(across),
+          PlotFrame::OriginRow - TruncatedPixels(high)};
+}
+
+// Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
+// columns by their order, the rows by the concave height and the bound on its roundings.
+bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
+  const Extended ta = a.Time, tb = b.Time;
+  const Extended sy = scaleY_;
+  const Extended slack = TwiceTheBound * (sy * (Abs(up_) * tb + G * tb * tb));
+  const Extended low = Lower(a.High, b.High) - slack;
+  Extended high = Higher(a.High, b.High) + slack;
+  const Extended apex = up_ / G;  // [s]
+  if (!(tb <= apex * BeforeApex) && !(ta >= apex * AfterApex)) {
+    const Extended span = tb - ta;
+    high = high + (sy * G) * (span * span) * HalfAndMore;
+  }
+  return TruncatedPixels(low) == TruncatedPixels(high);
+}
+
+// The last sample, from `index` up to `last`, that the closed-form crossings of the next column
+// and row predict to lie on sample a's pixel.
+std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::size_t last) const {
+  constexpr double Held = 0x1p62;
+  double next = INFINITY;  // [s] when the pixel changes
+  const double across = static_cast<double>(a.Across);
+  if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && across < Held) {
+    next = (std::floor(across) + 1) / acrossPerSecond_;
+  }
+  const double high = static_cast<double>(a.High);
+  double low, top;  // the heights [px] between which the row stays
+  if (high >= Held) {
+    low = Held;
+    top = INFINITY;
+  } else if (high <= -Held) {
+    low = -INFINITY;
+    top = -Held;
+  } else {
+    const double k = std::trunc(high);
+    low = k > 0 ? k : k - 1;
+    top = k < 0 ? k : k + 1;
+  }
+  const double leaves = LeavesAt(rise_, fall_, low, top, a.Time);
+  next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
+  if (!(next > a.Time)) {
+    return index;
+  }
+  const std::size_t below = SampleClock::Shared().CountBelow(next);
+  return below == 0 ? index : std::clamp(below - 1, index, last);
+}
+
+// The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
+class SkippingTracer::Tracing {
+ public:
+  Tracing(const SkippingTracer& flight, std::int64_t stopColumn)
+      : flight_(flight), stopColumn_(stopColumn) {}
+
+  Sample At(std::size_t i) {
+    ++evaluations_;
+    return flight_.At(i);
+  }
+
+  // Sample i, the first after the last one known: a new run where its pixel differs.
+  void Add(std::size_t i, const Sample& s) {
+    if (!runs_.empty() && runs_.back().Column == s.Column && runs_.back().Row == s.Row) {
+      return;
+    }
+    runs_.push_back({i, s.Column, s.Row});
+    if (s.Column >= stopColumn_) {
+      stopped_ = true;
+    }
+  }
+
+  // Samples a + 1 … b, with a and b known and a the last one added.
+  void Resolve(std::size_t a, const Sample& sa, std::size_t b, const Sample& sb) {
+    if (stopped_) {
+      return;
+    }
+    if (b == a + 1) {
+      Add(b, sb);
+      return;
+    }
+    if (sa.Column == sb.Column && sa.Row == sb.Row && flight_.Proven(sa, sb)) {
+      return;
+    }
+    const std::size_t m = a + (b - a) / 2;
+    const Sample sm = At(m);
+    Resolve(a, sa, m, sm);
+    Resolve(m, sm, b, sb);
+  }
+
+  bool Stopped() const { return stopped_; }
+  std::vector<PixelRun>& Runs() { return runs_; }
+  std::size_t Evaluations() const { return evaluations_; }
+
+ private:
+  const SkippingTracer& flight_;
+  std::int64_t stopColumn_;
+  std::vector<PixelRun> runs_;
+  std::size_t evaluations_ = 0;
+  bool stopped_ = false;
+};
+
+std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCounts* counts,
+                                           StretchChoice choice) const {
+  if (!canSkip_) {
+    return EverySample(stopColumn, counts);
+  }
+  Tracing tracing(*this, stopColumn);
+  if (samples_ > 0) {
+    const std::size_t last = samples_ - 1;
+    std::size_t a = 0;
+    Sample at = tracing.At(0);
+    tracing.Add(0, at);
+    if (choice == StretchChoice::Halved && last > 0) {
+      tracing.Resolve(0, at, last, tracing.At(last));
+      a = last;
+    }
+    while (!tracing.Stopped() && a < last) {
+      const std::size_t b = Predicted(at, a, last);
+      if (b > a) {
+        const Sample end = tracing.At(b);
+        const bool proven = end.Column == at.Column && end.Row == at.Row && Proven(at, end);
+        if (!proven) {
+          tracing.Resolve(a, at, b, end);
+        }
+        a = b;
+        at = end;
+        if (!proven) {
+          continue;
+        }
+      }
+      if (a < last) {
+        at = tracing.At(++a);
+        tracing.Add(a, at);
+      }
+    }
+  }
+  if (counts) {
+    counts->Samples = tracing.Stopped() ? tracing.Runs().back().First + 1 : samples_;
+    counts->Evaluations = tracing.Evaluations();
+  }
+  return std::move(tracing.Runs());
+}
+
+// Every sample, one after the other, for a flight without the proofs.
+std::vector<PixelRun> SkippingTracer::EverySample(std::int64_t stopColumn,
+                                                  SkippingCounts* counts) const {
+  TracedFlight flight(speed_, angle_, scaleX_, scaleY_);
+  std::vector<PixelRun> runs;
+  std::size_t index = 0;
+  FlightSample sample{};
+  while (flight.Next(sample)) {
+    const std::size_t i = index++;
+    if (!runs.empty() && runs.back().Column == sample.Column && runs.back().Row == sample.Row) {
+      continue;
+    }
+    runs.push_back({i, sample.Column, sample.Row});
+    if (flight.ColumnsNeverDecrease() && sample.Column >= stopColumn) {
+      break;
+    }
+  }
+  if (counts) {
+    counts->Samples = index;
+    counts->Evaluations = index;
+  }
+  return runs;
+}
+
+bool SkippingTracer::WorthSkipping(std::int64_t stopColumn) const {
+  if (!canSkip_ || samples_ == 0) {
+    return false;
+  }
+  // The samples up to where the columns pass stopColumn, and the pixels a path through them
+  // crosses: its columns and the rows it climbs and falls.
+  double showing = flightTime_;  // [s]
+  if (acrossPerSecond_ > 0) {
+    const double columns =
+        static_cast<double>(stopColumn) - PlotFrame::OriginColumn + 1;  // [px] to the stop
+    showing = std::min(showing, columns / acrossPerSecond_);
+  }
+  const double samples = std::min(showing * 100 + 1, static_cast<double>(samples_));
+  const double height = rise_ * showing - fall_ * showing * showing;  // [px] at the end
+  double rows = std::abs(height);
+  if (fall_ > 0) {
+    const double apex = rise_ / (2 * fall_);  // [s]
+    if (apex > 0 && apex < showing) {
+      const double top = rise_ * apex - fall_ * apex * apex;
+      rows = 2 * top - height;
+    }
+  }
+  const double pixels = acrossPerSecond_ * showing + rows + 1;
+  return std::isfinite(pixels) && samples >= SkipFrom * pixels;
+}
