@@ -20,6 +20,8 @@ constexpr double SkipFrom = 6;
 constexpr double SkipFrom = 16;
 #endif
 
+constexpr Extended Half = 0.5L;
+
 // The proof's bound on how far a computed y × ScaleY lies from the true height, as a share of
 // ScaleY × (|B| t + G t²): 2^-56 for each end of a stretch, so twice that.
 constexpr Extended TwiceTheBound = 0x1p-55L;
@@ -37,9 +39,10 @@ Extended Higher(Extended a, Extended b) {
   return a < b ? b : a;
 }
 
-// The first time after `now` at which h(t) = rise t − fall t² leaves [low, high] [s]: ∞ where it
-// never does, NaN where it cannot be told. Doubles: only a prediction.
-double LeavesAt(double rise, double fall, double low, double high, double now) {
+// The first time after `now` at which h(t) = rise t − fall t², highest at `apex` [s], leaves
+// [low, high] [s]: ∞ where it never does, NaN where it cannot be told. Doubles: only a
+// prediction.
+double LeavesAt(double rise, double fall, double apex, double low, double high, double now) {
   if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
     return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
   }
@@ -55,17 +58,16 @@ double LeavesAt(double rise, double fall, double low, double high, double now) {
     second = std::max(a, b);
     return true;
   };
-  double leaves = INFINITY;
   double first, second;
-  // Upwards through `high`, while rising.
-  if (std::isfinite(high) && roots(high, first, second) && first > now) {
-    leaves = first;
+  // Upwards through `high`, while rising: before any fall through `low`.
+  if (now < apex && std::isfinite(high) && roots(high, first, second) && first > now) {
+    return first;
   }
   // Downwards through `low`, after the apex.
   if (std::isfinite(low) && roots(low, first, second)) {
-    leaves = std::min(leaves, std::max(second, now));
+    return std::max(second, now);
   }
-  return leaves;
+  return INFINITY;
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ SampleClock::SampleClock() {
   double time = 0;
   for (std::size_t i = 0; i < Samples; ++i) {
     const double next = NextSampleTime(time, i);
-    if (stretches_.empty() || TimeOf(i) != time) {
+    if (stretches_.empty() || TimeIn(stretches_.back(), i) != time) {
       const double step = next - time;  // exact: next ≤ 2 × time, or time = 0
       const int exponent = time > 0 ? std::ilogb(time) - 52 : std::ilogb(step) - 52;
       Stretch s{};
@@ -97,6 +99,15 @@ SampleClock::SampleClock() {
     time = next;
   }
   timeAfter_ = time;
+  // The stretch that holds the first sample of each block, for finding any sample's at once.
+  firstOfBlock_.resize(Samples / BlockSamples);
+  std::size_t k = 0;
+  for (std::size_t block = 0; block < firstOfBlock_.size(); ++block) {
+    while (k + 1 < stretches_.size() && stretches_[k + 1].First <= block * BlockSamples) {
+      ++k;
+    }
+    firstOfBlock_[block] = k;
+  }
 }
 
 const SampleClock& SampleClock::Shared() {
@@ -105,13 +116,18 @@ const SampleClock& SampleClock::Shared() {
 }
 
 const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
-  const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
-                                      [](std::size_t n, const Stretch& s) { return n < s.First; });
-  return *(after - 1);
+  std::size_t k = firstOfBlock_[i / BlockSamples];
+  while (k + 1 < stretches_.size() && stretches_[k + 1].First <= i) {
+    ++k;
+  }
+  return stretches_[k];
 }
 
 double SampleClock::TimeOf(std::size_t i) const {
-  const Stretch& s = Holding(i);
+  return TimeIn(Holding(i), i);
+}
+
+double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
   const std::uint64_t k = i - s.First;
   if (k >= s.Reach) {
     return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
@@ -168,9 +184,7 @@ struct SkippingTracer::Sample {
 };
 
 SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY)
-    : speed_(Speed),
-      angle_(Angle),
-      along_(CosExt(Extended(Angle)) * Extended(Speed)),
+    : along_(CosExt(Extended(Angle)) * Extended(Speed)),
       up_(SinExt(Extended(Angle)) * Extended(Speed)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
@@ -181,36 +195,46 @@ SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double
   canSkip_ = columnsNeverDecrease_ && IsFinite(up_) && std::isfinite(ScaleY) && ScaleY >= 0 &&
              count <= SampleClock::Samples;
   samples_ = canSkip_ ? count : 0;
+  const Extended sy = ScaleY;
+  slackPerSecond_ = TwiceTheBound * (sy * Abs(up_));
+  slackPerSquareSecond_ = TwiceTheBound * (sy * G);
+  const Extended apex = up_ / G;  // [s]
+  risingUntil_ = apex * BeforeApex;
+  fallingFrom_ = apex * AfterApex;
+  curvature_ = (sy * G) * HalfAndMore;
   acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
   rise_ = static_cast<double>(up_) * ScaleY;
   fall_ = static_cast<double>(G) / 2 * ScaleY;
+  apex_ = rise_ / (2 * fall_);
 }
 
-// Sample i exactly as the every-sample tracing computes it: x = (cos α × V) × t and
+// The sample at `time` exactly as the every-sample tracing computes it: x = (cos α × V) × t and
 // y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a pixel held at ±2^62.
-SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
-  const double time = SampleClock::Shared().TimeOf(i);
+SkippingTracer::Sample SkippingTracer::AtTime(double time) const {
   const Extended t = time;
   const Extended x = along_ * t;
-  const Extended y = up_ * t - ((G * t) * t) / 2;
+  // Halving as a product: the same real number rounded the same way as the quotient.
+  const Extended y = up_ * t - ((G * t) * t) * Half;
   const Extended across = x * Extended(scaleX_);
   const Extended high = y * Extended(scaleY_);
   return {time, across, high, PlotFrame::OriginColumn + TruncatedPixels(across),
           PlotFrame::OriginRow - TruncatedPixels(high)};
 }
 
+SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
+  return AtTime(SampleClock::Shared().TimeOf(i));
+}
+
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
 // columns by their order, the rows by the concave height and the bound on its roundings.
 bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
   const Extended ta = a.Time, tb = b.Time;
-  const Extended sy = scaleY_;
-  const Extended slack = TwiceTheBound * (sy * (Abs(up_) * tb + G * tb * tb));
+  const Extended slack = slackPerSecond_ * tb + slackPerSquareSecond_ * (tb * tb);
   const Extended low = Lower(a.High, b.High) - slack;
   Extended high = Higher(a.High, b.High) + slack;
-  const Extended apex = up_ / G;  // [s]
-  if (!(tb <= apex * BeforeApex) && !(ta >= apex * AfterApex)) {
+  if (!(tb <= risingUntil_) && !(ta >= fallingFrom_)) {
     const Extended span = tb - ta;
-    high = high + (sy * G) * (span * span) * HalfAndMore;
+    high = high + curvature_ * (span * span);
   }
   return TruncatedPixels(low) == TruncatedPixels(high);
 }
@@ -237,13 +261,22 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
     low = k > 0 ? k : k - 1;
     top = k < 0 ? k : k + 1;
   }
-  const double leaves = LeavesAt(rise_, fall_, low, top, a.Time);
+  const double leaves = LeavesAt(rise_, fall_, apex_, low, top, a.Time);
   next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
   if (!(next > a.Time)) {
     return index;
   }
-  const std::size_t below = SampleClock::Shared().CountBelow(next);
-  return below == 0 ? index : std::clamp(below - 1, index, last);
+  // The samples come every 0.01 s, to within far less than a sample over any stretch of a
+  // flight: the last one before `next` from that, made sure of by its exact time.
+  const double steps = (next - a.Time) * 100;
+  if (!(steps < static_cast<double>(last - index))) {
+    return last;
+  }
+  std::size_t b = index + static_cast<std::size_t>(steps);
+  while (b > index && !(SampleClock::Shared().TimeOf(b) < next)) {
+    --b;
+  }
+  return b;
 }
 
 // The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
@@ -340,26 +373,26 @@ std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCoun
   return std::move(tracing.Runs());
 }
 
-// Every sample, one after the other, for a flight without the proofs.
+// Every sample, one after the other, for a flight without the proofs: the times of the chain
+// itself, however long the flight.
 std::vector<PixelRun> SkippingTracer::EverySample(std::int64_t stopColumn,
                                                   SkippingCounts* counts) const {
-  TracedFlight flight(speed_, angle_, scaleX_, scaleY_);
   std::vector<PixelRun> runs;
-  std::size_t index = 0;
-  FlightSample sample{};
-  while (flight.Next(sample)) {
-    const std::size_t i = index++;
-    if (!runs.empty() && runs.back().Column == sample.Column && runs.back().Row == sample.Row) {
+  std::size_t i = 0;
+  for (double time = 0; time <= flightTime_; time = NextSampleTime(time, i++)) {
+    const Sample s = AtTime(time);
+    if (!runs.empty() && runs.back().Column == s.Column && runs.back().Row == s.Row) {
       continue;
     }
-    runs.push_back({i, sample.Column, sample.Row});
-    if (flight.ColumnsNeverDecrease() && sample.Column >= stopColumn) {
+    runs.push_back({i, s.Column, s.Row});
+    if (columnsNeverDecrease_ && s.Column >= stopColumn) {
+      ++i;
       break;
     }
   }
   if (counts) {
-    counts->Samples = index;
-    counts->Evaluations = index;
+    counts->Samples = i;
+    counts->Evaluations = i;
   }
   return runs;
 }

@@ -73,10 +73,14 @@ class SampleClock {
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;
+  // Sample i's time by the form of stretch s.
+  static double TimeIn(const Stretch& s, std::size_t i);
   // How many samples have a time ≤ limit (inclusive) or < limit, at most Samples.
   std::size_t Count(double limit, bool inclusive) const;
   std::vector<Stretch> stretches_;
-  double timeAfter_ = 0;  // [s] t_Samples
+  static constexpr std::size_t BlockSamples = 256;
+  std::vector<std::size_t> firstOfBlock_;  // the stretch holding sample block × BlockSamples
+  double timeAfter_ = 0;                   // [s] t_Samples
 };
 
 // What a tracing cost (for the tests and the benchmarks).
@@ -116,11 +120,11 @@ class SkippingTracer {
   struct Sample;
   class Tracing;
   Sample At(std::size_t i) const;
+  Sample AtTime(double time) const;
   bool Proven(const Sample& a, const Sample& b) const;
   std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last) const;
   std::vector<PixelRun> EverySample(std::int64_t stopColumn, SkippingCounts* counts) const;
 
-  double speed_, angle_;     // [m/s], [rad]
   Extended along_;           // [m/s] cos α × V
   Extended up_;              // [m/s] sin α × V
   double scaleX_, scaleY_;   // [px/m]
@@ -128,7 +132,14 @@ class SkippingTracer {
   std::size_t samples_ = 0;  // with t ≤ T, where the clock knows them all
   bool columnsNeverDecrease_ = false;
   bool canSkip_ = false;
-  // For the predictions only, in doubles: the column speed [px/s] and the height's terms
-  // h(t) = rise_ t − fall_ t² [px].
-  double acrossPerSecond_ = 0, rise_ = 0, fall_ = 0;
+  // For the proofs: the bound on the roundings, twice over, is slackPerSecond_ t +
+  // slackPerSquareSecond_ t² [px]; the height rises up to risingUntil_ and falls from
+  // fallingFrom_ on [s]; between, the apex lies at most curvature_ (t_b − t_a)² [px] above the
+  // higher end.
+  Extended slackPerSecond_, slackPerSquareSecond_;
+  Extended risingUntil_, fallingFrom_;
+  Extended curvature_;
+  // For the predictions only, in doubles: the column speed [px/s] and the height
+  // h(t) = rise_ t − fall_ t² [px], highest at apex_ [s].
+  double acrossPerSecond_ = 0, rise_ = 0, fall_ = 0, apex_ = 0;
 };
