@@ -224,7 +224,11 @@ class TracedFlight {
     row = PlotRow<How>(y, scaleY_);
   }
 
-  double FlightTime() const { return flightTime_; }  // [s] T, stored
+  double FlightTime() const { return flightTime_; }            // [s] T, stored
+  Extended AlongPerSecond() const { return alongPerSecond_; }  // [m/s] cos α × V
+  Extended UpPerSecond() const { return upPerSecond_; }        // [m/s] sin α × V
+  double ScaleX() const { return scaleX_; }                    // [px/m]
+  double ScaleY() const { return scaleY_; }                    // [px/m]
 
   // True when every sample's products x × ScaleX and y × ScaleY are finite and lie within
   // ±2^60 px, so that the truncating store alone cuts them exactly: |x| ≤ |cos α × V| × T and

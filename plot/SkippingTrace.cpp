@@ -184,14 +184,19 @@ struct SkippingTracer::Sample {
 };
 
 SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY)
-    : along_(CosExt(Extended(Angle)) * Extended(Speed)),
-      up_(SinExt(Extended(Angle)) * Extended(Speed)),
+    : SkippingTracer(CosExt(Extended(Angle)) * Extended(Speed),
+                     SinExt(Extended(Angle)) * Extended(Speed), ScaleX, ScaleY,
+                     StoreDouble(FlightTime(Speed, Angle))) {}
+
+SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, double ScaleX,
+                               double ScaleY, double FlightTime)
+    : along_(AlongPerSecond),
+      up_(UpPerSecond),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
-      flightTime_(StoreDouble(FlightTime(Speed, Angle))) {
+      flightTime_(FlightTime) {
   columnsNeverDecrease_ = IsFinite(along_) && along_ >= 0 && std::isfinite(ScaleX) && ScaleX >= 0;
-  const std::size_t count =
-      flightTime_ >= 0 ? SampleClock::Shared().CountUpTo(flightTime_) : std::size_t{0};
+  const std::size_t count = flightTime_ >= 0 ? clock_->CountUpTo(flightTime_) : std::size_t{0};
   canSkip_ = columnsNeverDecrease_ && IsFinite(up_) && std::isfinite(ScaleY) && ScaleY >= 0 &&
              count <= SampleClock::Samples;
   samples_ = canSkip_ ? count : 0;
@@ -217,12 +222,17 @@ SkippingTracer::Sample SkippingTracer::AtTime(double time) const {
   const Extended y = up_ * t - ((G * t) * t) * Half;
   const Extended across = x * Extended(scaleX_);
   const Extended high = y * Extended(scaleY_);
-  return {time, across, high, PlotFrame::OriginColumn + TruncatedPixels(across),
-          PlotFrame::OriginRow - TruncatedPixels(high)};
+  return {time, across, high, PlotFrame::OriginColumn + Cut(across),
+          PlotFrame::OriginRow - Cut(high)};
 }
 
 SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
-  return AtTime(SampleClock::Shared().TimeOf(i));
+  return AtTime(clock_->TimeOf(i));
+}
+
+// trunc(p) held at ±2^62, by the quickest way this processor has.
+std::int64_t SkippingTracer::Cut(Extended p) const {
+  return byStore_ ? TruncatedPixelsByStore(p) : TruncatedPixels(p);
 }
 
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
@@ -236,7 +246,7 @@ bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
     const Extended span = tb - ta;
     high = high + curvature_ * (span * span);
   }
-  return TruncatedPixels(low) == TruncatedPixels(high);
+  return Cut(low) == Cut(high);
 }
 
 // The last sample, from `index` up to `last`, that the closed-form crossings of the next column
@@ -246,7 +256,8 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
   double next = INFINITY;  // [s] when the pixel changes
   const double across = static_cast<double>(a.Across);
   if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && across < Held) {
-    next = (std::floor(across) + 1) / acrossPerSecond_;
+    // across ≥ 0: the cut is its floor (a conversion, where floor would be a call).
+    next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) / acrossPerSecond_;
   }
   const double high = static_cast<double>(a.High);
   double low, top;  // the heights [px] between which the row stays
@@ -257,7 +268,7 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
     low = -INFINITY;
     top = -Held;
   } else {
-    const double k = std::trunc(high);
+    const double k = static_cast<double>(static_cast<std::int64_t>(high));
     low = k > 0 ? k : k - 1;
     top = k < 0 ? k : k + 1;
   }
@@ -273,7 +284,7 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
     return last;
   }
   std::size_t b = index + static_cast<std::size_t>(steps);
-  while (b > index && !(SampleClock::Shared().TimeOf(b) < next)) {
+  while (b > index && !(clock_->TimeOf(b) < next)) {
     --b;
   }
   return b;
@@ -283,7 +294,11 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
 class SkippingTracer::Tracing {
  public:
   Tracing(const SkippingTracer& flight, std::int64_t stopColumn)
-      : flight_(flight), stopColumn_(stopColumn) {}
+      : flight_(flight), stopColumn_(stopColumn) {
+    // About as many runs as pixels crossed, with room for a few more.
+    const double pixels = flight.PixelsCrossed(stopColumn);
+    runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
+  }
 
   Sample At(std::size_t i) {
     ++evaluations_;
@@ -397,28 +412,34 @@ std::vector<PixelRun> SkippingTracer::EverySample(std::int64_t stopColumn,
   return runs;
 }
 
-bool SkippingTracer::WorthSkipping(std::int64_t stopColumn) const {
-  if (!canSkip_ || samples_ == 0) {
-    return false;
-  }
-  // The samples up to where the columns pass stopColumn, and the pixels a path through them
-  // crosses: its columns and the rows it climbs and falls.
+// The samples up to where the columns pass stopColumn, and the pixels a path through them
+// crosses: its columns and the rows it climbs and falls.
+double SkippingTracer::ShowingTime(std::int64_t stopColumn) const {
   double showing = flightTime_;  // [s]
   if (acrossPerSecond_ > 0) {
     const double columns =
         static_cast<double>(stopColumn) - PlotFrame::OriginColumn + 1;  // [px] to the stop
     showing = std::min(showing, columns / acrossPerSecond_);
   }
-  const double samples = std::min(showing * 100 + 1, static_cast<double>(samples_));
+  return showing;
+}
+
+double SkippingTracer::PixelsCrossed(std::int64_t stopColumn) const {
+  const double showing = ShowingTime(stopColumn);
   const double height = rise_ * showing - fall_ * showing * showing;  // [px] at the end
   double rows = std::abs(height);
-  if (fall_ > 0) {
-    const double apex = rise_ / (2 * fall_);  // [s]
-    if (apex > 0 && apex < showing) {
-      const double top = rise_ * apex - fall_ * apex * apex;
-      rows = 2 * top - height;
-    }
+  if (apex_ > 0 && apex_ < showing) {
+    const double top = rise_ * apex_ - fall_ * apex_ * apex_;
+    rows = 2 * top - height;
   }
-  const double pixels = acrossPerSecond_ * showing + rows + 1;
+  return acrossPerSecond_ * showing + rows + 1;
+}
+
+bool SkippingTracer::WorthSkipping(std::int64_t stopColumn) const {
+  if (!canSkip_ || samples_ == 0) {
+    return false;
+  }
+  const double samples = std::min(ShowingTime(stopColumn) * 100 + 1, static_cast<double>(samples_));
+  const double pixels = PixelsCrossed(stopColumn);
   return std::isfinite(pixels) && samples >= SkipFrom * pixels;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/numbers/Extended.h"
+#include "plot/FlightSamples.h"
 
 // Consecutive samples on one pixel: the first of them, and the pixel.
 struct PixelRun {
@@ -100,6 +101,10 @@ class SkippingTracer {
   // Sets up as the every-sample tracing does: the flight time T stored as a double (which
   // raises FloatError where it overflows), cos α × V and sin α × V in extended precision.
   SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY);
+  // From what a flight's set-up holds: cos α × V and sin α × V [m/s], the scales [px/m] and
+  // the stored flight time [s].
+  SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, double ScaleX, double ScaleY,
+                 double FlightTime);
 
   // Whether the proofs hold for this flight at these scales (non-negative cos α × V, finite
   // non-negative scales, all samples known to the clock). Without them Runs visits every sample.
@@ -108,6 +113,9 @@ class SkippingTracer {
   // Whether skipping pays: proofs hold and the samples that can show at a column below
   // `stopColumn` are many to each pixel. Where they are few, visiting every sample is quicker.
   bool WorthSkipping(std::int64_t stopColumn) const;
+  // About how many pixels the path of the samples up to `stopColumn` crosses (its columns and
+  // the rows it climbs and falls): the work of a tracing by skips. Not exact.
+  double PixelsCrossed(std::int64_t stopColumn) const;
 
   // The runs of the flight's samples in order, from sample 0 to the last (t ≤ T), or, where
   // the columns never decrease (always so where proofs hold), up to and including the first
@@ -121,10 +129,14 @@ class SkippingTracer {
   class Tracing;
   Sample At(std::size_t i) const;
   Sample AtTime(double time) const;
+  std::int64_t Cut(Extended p) const;
   bool Proven(const Sample& a, const Sample& b) const;
   std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last) const;
   std::vector<PixelRun> EverySample(std::int64_t stopColumn, SkippingCounts* counts) const;
+  double ShowingTime(std::int64_t stopColumn) const;
 
+  const SampleClock* clock_ = &SampleClock::Shared();
+  bool byStore_ = HasTruncatingStore();
   Extended along_;           // [m/s] cos α × V
   Extended up_;              // [m/s] sin α × V
   double scaleX_, scaleY_;   // [px/m]

@@ -763,9 +763,18 @@ TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   const Scales s = OwnScales(7899, 89.9);
   const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
   EXPECT_EQ(TracedFlights(one, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 1);
-  const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
+  // Four worst-case flights with their heights a thousand times as tall: a pixel for nearly
+  // every one of their 644,816 samples, all of which are traced.
+  const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y * 1000));
   EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 8);
   EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 1}).ThreadsUsed(), 1);
+  // At their own scale they are traced by skips, one piece of work each: no more threads than
+  // flights.
+  const std::vector<TracedFlight> skipped(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
+  const int used =
+      TracedFlights(skipped, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed();
+  EXPECT_GE(used, 1);
+  EXPECT_LE(used, 4);
 }
 
 // ---- The shared table of sample times -------------------------------------------------------
