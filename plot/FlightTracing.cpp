@@ -171,7 +171,7 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
   std::vector<char> bySkips(count, 0);
   double skipWork = 0;  // [samples]
   for (std::size_t f = 0; f < count; ++f) {
-    if (traced(f)) {
+    if (traced(f) && flights[f].FlightTime() >= ShortestSkippedFlight) {
       const TracedFlight& flight = flights[f];
       const SkippingTracer skips(flight.AlongPerSecond(), flight.UpPerSecond(), flight.ScaleX(),
                                  flight.ScaleY(), flight.FlightTime());

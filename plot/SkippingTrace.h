@@ -90,6 +90,10 @@ struct SkippingCounts {
   std::size_t Evaluations = 0;  // samples whose position was computed
 };
 
+// A flight shorter than this [s] is traced sample by sample without asking: its at most 1,000
+// samples cost less to visit than setting up skips does.
+inline constexpr double ShortestSkippedFlight = 10;
+
 // How the tracer picks the stretches it tries to prove: from the predicted crossings of the next
 // column and row, or by halving alone, which puts the proof to work on every kind of stretch
 // (for the tests).

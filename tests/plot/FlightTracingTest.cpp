@@ -443,6 +443,12 @@ std::vector<HistoryCase> HistoryCases() {
            Row(300, 60, "Оливковый"), Row(7899, 89.9, "Черный"), Row(2e-3, 10, "Фиолетовый")},
           OwnScales(1e-3, 45),
           Layers::LabelsGridFlights},
+      // Steep flights traced by skips that pass the right edge: each ends on its first sample
+      // past it, which is where the current point stays.
+      HistoryCase{"SkippedPastTheRightEdge",
+                  {Row(7899, 89.9, "Синий"), Row(7899, 89.5, "Красный")},
+                  {OwnScales(7899, 89.9).x * 2, OwnScales(7899, 89.9).y},
+                  Layers::LabelsGridFlights},
       // At a minute flight's scale the steep flights' heights pass the holding limit.
       HistoryCase{"MixedAtAMinuteFlightsScale",
                   {Row(1e-3, 0.01, "Красный"), Row(7899, 89.9, "Синий"), Row(10, 45, "Зеленый"),
