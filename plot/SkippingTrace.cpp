@@ -22,50 +22,59 @@ constexpr double SkipFrom = 16;
 
 constexpr Extended Half = 0.5L;
 
-// The proof's bound on how far a computed y × ScaleY lies from the true height, as a share of
-// ScaleY × (|B| t + G t²): 2^-56 for each end of a stretch, so twice that.
-constexpr Extended TwiceTheBound = 0x1p-55L;
+// The proof works in doubles. Its bound on how far an end's y × ScaleY, rounded to a double,
+// lies from the true height, and on the roundings of the proof's own arithmetic, taken twice: a
+// share of ScaleY × (|B| t + G t²) and an absolute part far above the smallest doubles [px].
+constexpr Extended TwiceTheShare = 0x1p-48L;
+constexpr double TwiceTheLeast = 0x1p-1000;
 // Half, made a little larger: the apex term ScaleY × G / 2 × (t_b − t_a)² over its roundings.
 constexpr Extended HalfAndMore = 0x1.0001p-1L;
 // How close to the apex a stretch may end and still count as on one side of it: far wider than
-// the rounding of B / G.
-constexpr Extended BeforeApex = 1 - 0x1p-40L;
-constexpr Extended AfterApex = 1 + 0x1p-40L;
+// the roundings of B / G.
+constexpr double BeforeApex = 1 - 0x1p-30;
+constexpr double AfterApex = 1 + 0x1p-30;
 
-Extended Lower(Extended a, Extended b) {
-  return a < b ? a : b;
-}
-Extended Higher(Extended a, Extended b) {
-  return a < b ? b : a;
+// trunc(p) held at ±2^62, as TruncatedPixels cuts the same value (NaN far up).
+[[gnu::always_inline]] inline std::int64_t CutDouble(double p) {
+  constexpr std::int64_t Held = std::int64_t{1} << 62;
+  if (!(p < 0x1p62)) {
+    return Held;
+  }
+  return p <= -0x1p62 ? -Held : static_cast<std::int64_t>(p);
 }
 
 // The first time after `now` at which h(t) = rise t − fall t², highest at `apex` [s], leaves
-// [low, high] [s]: ∞ where it never does, NaN where it cannot be told. Doubles: only a
-// prediction.
-double LeavesAt(double rise, double fall, double apex, double low, double high, double now) {
+// [low, high] [s]: ∞ where it never does, NaN where it cannot be told. `halfPerFall` is
+// 1 / (2 fall). Doubles: only a prediction.
+[[gnu::always_inline]] inline double LeavesAt(double rise, double fall, double halfPerFall,
+                                              double apex, double low, double high, double now) {
   if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
     return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
   }
-  // h(t) ≥ c between the roots of fall t² − rise t + c = 0, written so that neither cancels.
-  const auto roots = [&](double c, double& first, double& second) {
+  // h(t) ≥ c between the roots of fall t² − rise t + c = 0, (rise ± √disc) / (2 fall), one
+  // of them as q / (2 fall) and the other as 2c / q, so that neither cancels.
+  const auto root = [&](double c, bool larger, double& t) {
     const double disc = rise * rise - 4 * fall * c;
     if (!(disc >= 0)) {
       return false;
     }
     const double q = rise >= 0 ? rise + std::sqrt(disc) : rise - std::sqrt(disc);
-    const double a = q / (2 * fall), b = q != 0 ? 2 * c / q : 0;
-    first = std::min(a, b);
-    second = std::max(a, b);
+    // With rise ≥ 0, q / (2 fall) is the larger root; with rise < 0 the smaller.
+    if (larger == (rise >= 0)) {
+      t = q * halfPerFall;
+    } else {
+      t = q != 0 ? 2 * c / q : 0;
+    }
     return true;
   };
-  double first, second;
+  double t;
   // Upwards through `high`, while rising: before any fall through `low`.
-  if (now < apex && std::isfinite(high) && roots(high, first, second) && first > now) {
-    return first;
+  if (now < apex && std::isfinite(high) && root(high, false, t) && t > now) {
+    return t;
   }
   // Downwards through `low`, after the apex.
-  if (std::isfinite(low) && roots(low, first, second)) {
-    return std::max(second, now);
+  if (std::isfinite(low) && root(low, true, t)) {
+    return std::max(t, now);
   }
   return INFINITY;
 }
@@ -73,6 +82,23 @@ double LeavesAt(double rise, double fall, double apex, double low, double high, 
 }  // namespace
 
 // ---- The clock -------------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline const SampleClock::Stretch& SampleClock::Holding(
+    std::size_t i) const {
+  std::size_t k = firstOfBlock_[i / BlockSamples];
+  while (k + 1 < stretches_.size() && stretches_[k + 1].First <= i) {
+    ++k;
+  }
+  return stretches_[k];
+}
+
+[[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
+  const std::uint64_t k = i - s.First;
+  if (k >= s.Reach) {
+    return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
+  }
+  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
+}
 
 SampleClock::SampleClock() {
   // Each stretch holds its times as whole multiples of the unit in the last place of its first
@@ -115,24 +141,8 @@ const SampleClock& SampleClock::Shared() {
   return clock;
 }
 
-const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
-  std::size_t k = firstOfBlock_[i / BlockSamples];
-  while (k + 1 < stretches_.size() && stretches_[k + 1].First <= i) {
-    ++k;
-  }
-  return stretches_[k];
-}
-
 double SampleClock::TimeOf(std::size_t i) const {
   return TimeIn(Holding(i), i);
-}
-
-double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
-  const std::uint64_t k = i - s.First;
-  if (k >= s.Reach) {
-    return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
-  }
-  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
 }
 
 std::size_t SampleClock::CountUpTo(double limit) const {
@@ -177,8 +187,8 @@ std::size_t SampleClock::Count(double limit, bool inclusive) const {
 
 struct SkippingTracer::Sample {
   double Time;          // [s]
-  Extended Across;      // [px] x × ScaleX
-  Extended High;        // [px] y × ScaleY
+  double Across;        // [px] x × ScaleX, rounded to a double
+  double High;          // [px] y × ScaleY, rounded to a double
   std::int64_t Column;  // [px]
   std::int64_t Row;     // [px]
 };
@@ -201,65 +211,71 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
              count <= SampleClock::Samples;
   samples_ = canSkip_ ? count : 0;
   const Extended sy = ScaleY;
-  slackPerSecond_ = TwiceTheBound * (sy * Abs(up_));
-  slackPerSquareSecond_ = TwiceTheBound * (sy * G);
-  const Extended apex = up_ / G;  // [s]
+  // Rounded to doubles, each within a few parts in 2^53 of its extended value; an overflow
+  // makes the bound infinite, and then nothing is proven.
+  slackPerSecond_ = static_cast<double>(TwiceTheShare * (sy * Abs(up_)));
+  slackPerSquareSecond_ = static_cast<double>(TwiceTheShare * (sy * G));
+  const double apex = static_cast<double>(up_ / G);  // [s]
   risingUntil_ = apex * BeforeApex;
   fallingFrom_ = apex * AfterApex;
-  curvature_ = (sy * G) * HalfAndMore;
+  curvature_ = static_cast<double>((sy * G) * HalfAndMore);
   acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
+  secondsPerColumn_ = 1 / acrossPerSecond_;
   rise_ = static_cast<double>(up_) * ScaleY;
   fall_ = static_cast<double>(G) / 2 * ScaleY;
-  apex_ = rise_ / (2 * fall_);
+  halfPerFall_ = 1 / (2 * fall_);
+  apex_ = rise_ * halfPerFall_;
 }
 
 // The sample at `time` exactly as the every-sample tracing computes it: x = (cos α × V) × t and
 // y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a pixel held at ±2^62.
-SkippingTracer::Sample SkippingTracer::AtTime(double time) const {
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::AtTime(double time) const {
   const Extended t = time;
   const Extended x = along_ * t;
   // Halving as a product: the same real number rounded the same way as the quotient.
   const Extended y = up_ * t - ((G * t) * t) * Half;
   const Extended across = x * Extended(scaleX_);
   const Extended high = y * Extended(scaleY_);
-  return {time, across, high, PlotFrame::OriginColumn + Cut(across),
-          PlotFrame::OriginRow - Cut(high)};
+  return {time, static_cast<double>(across), static_cast<double>(high),
+          PlotFrame::OriginColumn + Cut(across), PlotFrame::OriginRow - Cut(high)};
 }
 
-SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
-  return AtTime(clock_->TimeOf(i));
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
+  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i));
 }
 
 // trunc(p) held at ±2^62, by the quickest way this processor has.
-std::int64_t SkippingTracer::Cut(Extended p) const {
+[[gnu::always_inline]] inline std::int64_t SkippingTracer::Cut(Extended p) const {
   return byStore_ ? TruncatedPixelsByStore(p) : TruncatedPixels(p);
 }
 
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
 // columns by their order, the rows by the concave height and the bound on its roundings.
-bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
-  const Extended ta = a.Time, tb = b.Time;
-  const Extended slack = slackPerSecond_ * tb + slackPerSquareSecond_ * (tb * tb);
-  const Extended low = Lower(a.High, b.High) - slack;
-  Extended high = Higher(a.High, b.High) + slack;
+[[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
+  const double ta = a.Time, tb = b.Time;
+  const double slack = slackPerSecond_ * tb + slackPerSquareSecond_ * (tb * tb) + TwiceTheLeast;
+  const double low = std::min(a.High, b.High) - slack;
+  double high = std::max(a.High, b.High) + slack;
   if (!(tb <= risingUntil_) && !(ta >= fallingFrom_)) {
-    const Extended span = tb - ta;
+    const double span = tb - ta;
     high = high + curvature_ * (span * span);
   }
-  return Cut(low) == Cut(high);
+  return CutDouble(low) == CutDouble(high);
 }
 
 // The last sample, from `index` up to `last`, that the closed-form crossings of the next column
 // and row predict to lie on sample a's pixel.
-std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::size_t last) const {
+[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(const Sample& a,
+                                                                    std::size_t index,
+                                                                    std::size_t last) const {
   constexpr double Held = 0x1p62;
   double next = INFINITY;  // [s] when the pixel changes
-  const double across = static_cast<double>(a.Across);
+  const double across = a.Across;
   if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && across < Held) {
     // across ≥ 0: the cut is its floor (a conversion, where floor would be a call).
-    next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) / acrossPerSecond_;
+    next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) * secondsPerColumn_;
   }
-  const double high = static_cast<double>(a.High);
+  const double high = a.High;
   double low, top;  // the heights [px] between which the row stays
   if (high >= Held) {
     low = Held;
@@ -272,7 +288,7 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
     low = k > 0 ? k : k - 1;
     top = k < 0 ? k : k + 1;
   }
-  const double leaves = LeavesAt(rise_, fall_, apex_, low, top, a.Time);
+  const double leaves = LeavesAt(rise_, fall_, halfPerFall_, apex_, low, top, a.Time);
   next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
   if (!(next > a.Time)) {
     return index;
@@ -284,7 +300,7 @@ std::size_t SkippingTracer::Predicted(const Sample& a, std::size_t index, std::s
     return last;
   }
   std::size_t b = index + static_cast<std::size_t>(steps);
-  while (b > index && !(clock_->TimeOf(b) < next)) {
+  while (b > index && !(SampleClock::TimeIn(clock_->Holding(b), b) < next)) {
     --b;
   }
   return b;

@@ -13,10 +13,12 @@
 //   lies at an end, and its maximum at an end or, where the apex t = B / G may lie inside, at
 //   most ScaleY × G / 2 × (t_b − t_a)² above an end. The computed y × ScaleY differs from h(t)
 //   by at most four roundings of 2^-64 each of ScaleY × (|B| t + G t²) (no product of the
-//   flight's doubles comes anywhere near the extended type's underflow). The bound used is
-//   2^-56 of that, which leaves room for the roundings of the bound itself. The truncation held
-//   at ±2^62 is non-decreasing, so where the lowest and the highest value the stretch can take
-//   cut to the same row, every sample of it lies in that row.
+//   flight's doubles comes anywhere near the extended type's underflow). The proof itself is
+//   done in doubles, from the ends' values rounded to doubles (2^-53 of them more); its bound,
+//   2^-49 of ScaleY × (|B| t + G t²) for each end plus 2^-1001 px, lies far above all of these
+//   and the roundings of the proof's own sums. The truncation held at ±2^62 is non-decreasing,
+//   so where the lowest and the highest value the stretch can take cut to the same row, every
+//   sample of it lies in that row.
 // Both hold alike for the x87 unit and for the soft type, which give the same bits for every
 // operation.
 #pragma once
@@ -61,6 +63,7 @@ class SampleClock {
   std::size_t Stretches() const { return stretches_.size(); }
 
  private:
+  friend class SkippingTracer;  // for the inlined lookups below
   SampleClock();
   // Samples First, First + 1, … at the times (Base + k × StepUnits) × Unit, k = 0, 1, …, up to
   // the next stretch's first sample.
@@ -148,14 +151,15 @@ class SkippingTracer {
   std::size_t samples_ = 0;  // with t ≤ T, where the clock knows them all
   bool columnsNeverDecrease_ = false;
   bool canSkip_ = false;
-  // For the proofs: the bound on the roundings, twice over, is slackPerSecond_ t +
-  // slackPerSquareSecond_ t² [px]; the height rises up to risingUntil_ and falls from
-  // fallingFrom_ on [s]; between, the apex lies at most curvature_ (t_b − t_a)² [px] above the
-  // higher end.
-  Extended slackPerSecond_, slackPerSquareSecond_;
-  Extended risingUntil_, fallingFrom_;
-  Extended curvature_;
+  // For the proofs, in doubles: the bound on the roundings, twice over, is slackPerSecond_ t +
+  // slackPerSquareSecond_ t² (and a little) [px]; the height rises up to risingUntil_ and falls
+  // from fallingFrom_ on [s]; between, the apex lies at most curvature_ (t_b − t_a)² [px] above
+  // the higher end.
+  double slackPerSecond_ = 0, slackPerSquareSecond_ = 0;
+  double risingUntil_ = 0, fallingFrom_ = 0;
+  double curvature_ = 0;
   // For the predictions only, in doubles: the column speed [px/s] and the height
-  // h(t) = rise_ t − fall_ t² [px], highest at apex_ [s].
-  double acrossPerSecond_ = 0, rise_ = 0, fall_ = 0, apex_ = 0;
+  // h(t) = rise_ t − fall_ t² [px], highest at apex_ [s]; halfPerFall_ = 1 / (2 fall_).
+  double acrossPerSecond_ = 0, secondsPerColumn_ = 0;
+  double rise_ = 0, fall_ = 0, halfPerFall_ = 0, apex_ = 0;
 };
