@@ -267,7 +267,8 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
 // and row predict to lie on sample a's pixel.
 [[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(const Sample& a,
                                                                     std::size_t index,
-                                                                    std::size_t last) const {
+                                                                    std::size_t last,
+                                                                    RowForecast& row) const {
   constexpr double Held = 0x1p62;
   double next = INFINITY;  // [s] when the pixel changes
   const double across = a.Across;
@@ -275,20 +276,26 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
     // across ≥ 0: the cut is its floor (a conversion, where floor would be a call).
     next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) * secondsPerColumn_;
   }
-  const double high = a.High;
-  double low, top;  // the heights [px] between which the row stays
-  if (high >= Held) {
-    low = Held;
-    top = INFINITY;
-  } else if (high <= -Held) {
-    low = -INFINITY;
-    top = -Held;
-  } else {
-    const double k = static_cast<double>(static_cast<std::int64_t>(high));
-    low = k > 0 ? k : k - 1;
-    top = k < 0 ? k : k + 1;
+  // The row's crossing holds for every later sample in the same row until it comes: a run
+  // that ends in a new column keeps it.
+  if (!(row.Row == a.Row && row.Leaves > a.Time)) {
+    const double high = a.High;
+    double low, top;  // the heights [px] between which the row stays
+    if (high >= Held) {
+      low = Held;
+      top = INFINITY;
+    } else if (high <= -Held) {
+      low = -INFINITY;
+      top = -Held;
+    } else {
+      const double k = static_cast<double>(static_cast<std::int64_t>(high));
+      low = k > 0 ? k : k - 1;
+      top = k < 0 ? k : k + 1;
+    }
+    row.Row = a.Row;
+    row.Leaves = LeavesAt(rise_, fall_, halfPerFall_, apex_, low, top, a.Time);
   }
-  const double leaves = LeavesAt(rise_, fall_, halfPerFall_, apex_, low, top, a.Time);
+  const double leaves = row.Leaves;
   next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
   if (!(next > a.Time)) {
     return index;
@@ -316,13 +323,13 @@ class SkippingTracer::Tracing {
     runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
   }
 
-  Sample At(std::size_t i) {
+  [[gnu::always_inline]] Sample At(std::size_t i) {
     ++evaluations_;
     return flight_.At(i);
   }
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
-  void Add(std::size_t i, const Sample& s) {
+  [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
     if (!runs_.empty() && runs_.back().Column == s.Column && runs_.back().Row == s.Row) {
       return;
     }
@@ -373,12 +380,13 @@ std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCoun
     std::size_t a = 0;
     Sample at = tracing.At(0);
     tracing.Add(0, at);
+    RowForecast row;
     if (choice == StretchChoice::Halved && last > 0) {
       tracing.Resolve(0, at, last, tracing.At(last));
       a = last;
     }
     while (!tracing.Stopped() && a < last) {
-      const std::size_t b = Predicted(at, a, last);
+      const std::size_t b = Predicted(at, a, last, row);
       if (b > a) {
         const Sample end = tracing.At(b);
         const bool proven = end.Column == at.Column && end.Row == at.Row && Proven(at, end);

@@ -138,7 +138,14 @@ class SkippingTracer {
   Sample AtTime(double time) const;
   std::int64_t Cut(Extended p) const;
   bool Proven(const Sample& a, const Sample& b) const;
-  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last) const;
+  // The predicted time [s] at which the height leaves the row Row (NaN: none; never for a
+  // row that no sample has).
+  struct RowForecast {
+    std::int64_t Row = std::numeric_limits<std::int64_t>::min();
+    double Leaves = 0;
+  };
+  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last,
+                        RowForecast& row) const;
   std::vector<PixelRun> EverySample(std::int64_t stopColumn, SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;
 
