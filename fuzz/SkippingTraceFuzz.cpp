@@ -1,7 +1,8 @@
 // Differential fuzz target of the tracing by proven skips: one flight the window can store, at
 // its own scale, at another such flight's, or at scales grown or shrunk by a power of two (up to
 // far past the holding of products at ±2^62 px), traced by skips with predicted and with halved
-// stretches, whole and up to the right edge, against the tracing of every sample. The runs of
+// stretches, with bounded and with exact pixels, whole and up to the right edge, against the
+// tracing of every sample. The runs of
 // samples on one pixel must be the same, each from the same sample.
 //
 // Input: a control byte, then two speeds and two angles as 16-bit fractions (or raw doubles,
@@ -135,16 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzFail("a flight the window stores can be skipped", "");
   }
   for (const StretchChoice choice : {StretchChoice::Predicted, StretchChoice::Halved}) {
-    const std::vector<PixelRun> whole = tracer.Runs(NoStop, nullptr, choice);
-    const std::vector<PixelRun> edge = tracer.Runs(PastRight, nullptr, choice);
-    if (!(whole == expected) || !(edge == stopped)) {
-      std::ostringstream details;
-      details << std::hexfloat << "speed " << speed << " m/s, angle " << angle << " rad, scales "
-              << scaleX << ", " << scaleY
-              << (choice == StretchChoice::Halved ? ", halved" : ", predicted")
-              << "\nskipping: " << Runs(whole == expected ? edge : whole)
-              << "\nevery sample: " << Runs(whole == expected ? stopped : expected);
-      FuzzFail("the runs of every sample", details.str());
+    for (const Pixels pixels : {Pixels::Bounded, Pixels::Exact}) {
+      const std::vector<PixelRun> whole = tracer.Runs(NoStop, nullptr, choice, pixels);
+      const std::vector<PixelRun> edge = tracer.Runs(PastRight, nullptr, choice, pixels);
+      if (!(whole == expected) || !(edge == stopped)) {
+        std::ostringstream details;
+        details << std::hexfloat << "speed " << speed << " m/s, angle " << angle << " rad, scales "
+                << scaleX << ", " << scaleY
+                << (choice == StretchChoice::Halved ? ", halved" : ", predicted")
+                << (pixels == Pixels::Exact ? ", exact pixels" : "")
+                << "\nskipping: " << Runs(whole == expected ? edge : whole)
+                << "\nevery sample: " << Runs(whole == expected ? stopped : expected);
+        FuzzFail("the runs of every sample", details.str());
+      }
     }
   }
   return 0;

@@ -46,13 +46,15 @@ int TracingSetup::ResolvedThreads() const {
 // through memory on every sample.
 template <Truncation How>
 static void TraceRun(const TracedFlight& flight, const SampleTimes& table, const Work& work,
-                     const PenStamp& shape, std::int32_t* buffer, auto& out) {
+                     const PenStamp& shape, std::int32_t* buffer, std::vector<PixelRun>& runs,
+                     auto& out) {
   DotRule rule(shape, flight.ColumnsNeverDecrease());
   if (work.Last == BySkips) {
     // The runs of samples on one pixel, each a sample that is no repeat of the one before.
     const SkippingTracer skips(flight.AlongPerSecond(), flight.UpPerSecond(), flight.ScaleX(),
                                flight.ScaleY(), flight.FlightTime());
-    for (const PixelRun& run : skips.Runs(shape.FirstColumnPastRight())) {
+    skips.RunsInto(runs, shape.FirstColumnPastRight());
+    for (const PixelRun& run : runs) {
       if (rule.Of(run.Column, run.Row) == DotRule::Verdict::End) {
         out.Ended = true;
         break;
@@ -263,6 +265,7 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
   const auto trace = [&] {
     try {
       const auto buffer = std::make_unique_for_overwrite<std::int32_t[]>(2 * runLength);
+      std::vector<PixelRun> runs;  // of a flight traced by skips
       for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < work.size();
            i = next.fetch_add(1, std::memory_order_relaxed)) {
         const Work& w = work[i];
@@ -270,13 +273,13 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
         const TracedFlight& flight = flights[w.Flight];
         switch (flight.FastestTruncation()) {
           case Truncation::StoreAlone:
-            TraceRun<Truncation::StoreAlone>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::StoreAlone>(flight, table, w, shape, buffer.get(), runs, out);
             break;
           case Truncation::TruncatingStore:
-            TraceRun<Truncation::TruncatingStore>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::TruncatingStore>(flight, table, w, shape, buffer.get(), runs, out);
             break;
           case Truncation::Rounding:
-            TraceRun<Truncation::Rounding>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::Rounding>(flight, table, w, shape, buffer.get(), runs, out);
             break;
         }
       }

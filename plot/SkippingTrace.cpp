@@ -22,11 +22,12 @@ constexpr double SkipFrom = 16;
 
 constexpr Extended Half = 0.5L;
 
-// The proof works in doubles. Its bound on how far an end's y × ScaleY, rounded to a double,
-// lies from the true height, and on the roundings of the proof's own arithmetic, taken twice: a
-// share of ScaleY × (|B| t + G t²) and an absolute part far above the smallest doubles [px].
-constexpr Extended TwiceTheShare = 0x1p-48L;
-constexpr double TwiceTheLeast = 0x1p-1000;
+// Pixels and proofs work on doubles: the position in pixels by the same formula in doubles
+// (each constant a double), within Share × (its terms' sizes) + Least of the extended value the
+// pixel is cut from (they differ by a few parts in 2^53 of the terms, and by no more than
+// 2^-1074 px for each underflowing step). A proof over a stretch takes that twice.
+constexpr double Share = 0x1p-48;
+constexpr double Least = 0x1p-1000;
 // Half, made a little larger: the apex term ScaleY × G / 2 × (t_b − t_a)² over its roundings.
 constexpr Extended HalfAndMore = 0x1.0001p-1L;
 // How close to the apex a stretch may end and still count as on one side of it: far wider than
@@ -187,8 +188,8 @@ std::size_t SampleClock::Count(double limit, bool inclusive) const {
 
 struct SkippingTracer::Sample {
   double Time;          // [s]
-  double Across;        // [px] x × ScaleX, rounded to a double
-  double High;          // [px] y × ScaleY, rounded to a double
+  double Across;        // [px] x × ScaleX by the formula in doubles
+  double High;          // [px] y × ScaleY by the formula in doubles
   std::int64_t Column;  // [px]
   std::int64_t Row;     // [px]
 };
@@ -210,38 +211,21 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
   canSkip_ = columnsNeverDecrease_ && IsFinite(up_) && std::isfinite(ScaleY) && ScaleY >= 0 &&
              count <= SampleClock::Samples;
   samples_ = canSkip_ ? count : 0;
-  const Extended sy = ScaleY;
-  // Rounded to doubles, each within a few parts in 2^53 of its extended value; an overflow
-  // makes the bound infinite, and then nothing is proven.
-  slackPerSecond_ = static_cast<double>(TwiceTheShare * (sy * Abs(up_)));
-  slackPerSquareSecond_ = static_cast<double>(TwiceTheShare * (sy * G));
+  // The formula in doubles; an overflow makes a value or its bound infinite, and then the
+  // extended formula gives the pixel and nothing is proven.
+  acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
+  rise_ = static_cast<double>(up_) * ScaleY;
+  fall_ = static_cast<double>(G) / 2 * ScaleY;
+  acrossBound_ = Share * acrossPerSecond_;
+  riseBound_ = Share * std::abs(rise_);
+  fallBound_ = Share * fall_;
   const double apex = static_cast<double>(up_ / G);  // [s]
   risingUntil_ = apex * BeforeApex;
   fallingFrom_ = apex * AfterApex;
-  curvature_ = static_cast<double>((sy * G) * HalfAndMore);
-  acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
+  curvature_ = static_cast<double>((Extended(ScaleY) * G) * HalfAndMore);
   secondsPerColumn_ = 1 / acrossPerSecond_;
-  rise_ = static_cast<double>(up_) * ScaleY;
-  fall_ = static_cast<double>(G) / 2 * ScaleY;
   halfPerFall_ = 1 / (2 * fall_);
   apex_ = rise_ * halfPerFall_;
-}
-
-// The sample at `time` exactly as the every-sample tracing computes it: x = (cos α × V) × t and
-// y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a pixel held at ±2^62.
-[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::AtTime(double time) const {
-  const Extended t = time;
-  const Extended x = along_ * t;
-  // Halving as a product: the same real number rounded the same way as the quotient.
-  const Extended y = up_ * t - ((G * t) * t) * Half;
-  const Extended across = x * Extended(scaleX_);
-  const Extended high = y * Extended(scaleY_);
-  return {time, static_cast<double>(across), static_cast<double>(high),
-          PlotFrame::OriginColumn + Cut(across), PlotFrame::OriginRow - Cut(high)};
-}
-
-[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i) const {
-  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i));
 }
 
 // trunc(p) held at ±2^62, by the quickest way this processor has.
@@ -249,18 +233,58 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
   return byStore_ ? TruncatedPixelsByStore(p) : TruncatedPixels(p);
 }
 
+// The pixel of the sample at `time` exactly as the every-sample tracing computes it:
+// x = (cos α × V) × t and y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a
+// pixel held at ±2^62.
+[[gnu::always_inline]] inline void SkippingTracer::Exactly(double time, std::int64_t& column,
+                                                           std::int64_t& row) const {
+  const Extended t = time;
+  const Extended x = along_ * t;
+  // Halving as a product: the same real number rounded the same way as the quotient.
+  const Extended y = up_ * t - ((G * t) * t) * Half;
+  column = PlotFrame::OriginColumn + Cut(x * Extended(scaleX_));
+  row = PlotFrame::OriginRow - Cut(y * Extended(scaleY_));
+}
+
+// The sample at `time`: its position in doubles, and its pixel from there where the bound
+// leaves no doubt (as nearly everywhere), else exactly.
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::AtTime(double time,
+                                                                            bool exactly) const {
+  const double across = acrossPerSecond_ * time;
+  const double high = rise_ * time - (fall_ * time) * time;
+  const double acrossOff = acrossBound_ * time + Least;
+  const double highOff = riseBound_ * time + (fallBound_ * time) * time + Least;
+  Sample s{time, across, high, 0, 0};
+  const std::int64_t column = CutDouble(across - acrossOff);
+  const std::int64_t height = CutDouble(high - highOff);
+  // Written so that an infinity or NaN anywhere fails.
+  if (!exactly && std::isfinite(across + acrossOff + std::abs(high) + highOff) &&
+      column == CutDouble(across + acrossOff) && height == CutDouble(high + highOff)) {
+    s.Column = PlotFrame::OriginColumn + column;
+    s.Row = PlotFrame::OriginRow - height;
+  } else {
+    Exactly(time, s.Column, s.Row);
+  }
+  return s;
+}
+
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i,
+                                                                        bool exactly) const {
+  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i), exactly);
+}
+
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
 // columns by their order, the rows by the concave height and the bound on its roundings.
 [[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
   const double ta = a.Time, tb = b.Time;
-  const double slack = slackPerSecond_ * tb + slackPerSquareSecond_ * (tb * tb) + TwiceTheLeast;
+  const double slack = 2 * (riseBound_ * tb + (fallBound_ * tb) * tb + Least);
   const double low = std::min(a.High, b.High) - slack;
   double high = std::max(a.High, b.High) + slack;
   if (!(tb <= risingUntil_) && !(ta >= fallingFrom_)) {
     const double span = tb - ta;
     high = high + curvature_ * (span * span);
   }
-  return CutDouble(low) == CutDouble(high);
+  return std::isfinite(low) && std::isfinite(high) && CutDouble(low) == CutDouble(high);
 }
 
 // The last sample, from `index` up to `last`, that the closed-form crossings of the next column
@@ -316,16 +340,18 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
 // The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
 class SkippingTracer::Tracing {
  public:
-  Tracing(const SkippingTracer& flight, std::int64_t stopColumn)
-      : flight_(flight), stopColumn_(stopColumn) {
+  Tracing(const SkippingTracer& flight, std::int64_t stopColumn, bool exactly,
+          std::vector<PixelRun>& runs)
+      : flight_(flight), stopColumn_(stopColumn), exactly_(exactly), runs_(runs) {
     // About as many runs as pixels crossed, with room for a few more.
+    runs_.clear();
     const double pixels = flight.PixelsCrossed(stopColumn);
     runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
   }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
     ++evaluations_;
-    return flight_.At(i);
+    return flight_.At(i, exactly_);
   }
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
@@ -364,17 +390,26 @@ class SkippingTracer::Tracing {
  private:
   const SkippingTracer& flight_;
   std::int64_t stopColumn_;
-  std::vector<PixelRun> runs_;
+  bool exactly_;
+  std::vector<PixelRun>& runs_;
   std::size_t evaluations_ = 0;
   bool stopped_ = false;
 };
 
 std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCounts* counts,
-                                           StretchChoice choice) const {
+                                           StretchChoice choice, Pixels exactly) const {
+  std::vector<PixelRun> runs;
+  RunsInto(runs, stopColumn, counts, choice, exactly);
+  return runs;
+}
+
+void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                              SkippingCounts* counts, StretchChoice choice, Pixels exactly) const {
   if (!canSkip_) {
-    return EverySample(stopColumn, counts);
+    EverySample(runs, stopColumn, counts);
+    return;
   }
-  Tracing tracing(*this, stopColumn);
+  Tracing tracing(*this, stopColumn, exactly == Pixels::Exact, runs);
   if (samples_ > 0) {
     const std::size_t last = samples_ - 1;
     std::size_t a = 0;
@@ -409,22 +444,22 @@ std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCoun
     counts->Samples = tracing.Stopped() ? tracing.Runs().back().First + 1 : samples_;
     counts->Evaluations = tracing.Evaluations();
   }
-  return std::move(tracing.Runs());
 }
 
 // Every sample, one after the other, for a flight without the proofs: the times of the chain
 // itself, however long the flight.
-std::vector<PixelRun> SkippingTracer::EverySample(std::int64_t stopColumn,
-                                                  SkippingCounts* counts) const {
-  std::vector<PixelRun> runs;
+void SkippingTracer::EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                                 SkippingCounts* counts) const {
+  runs.clear();
   std::size_t i = 0;
   for (double time = 0; time <= flightTime_; time = NextSampleTime(time, i++)) {
-    const Sample s = AtTime(time);
-    if (!runs.empty() && runs.back().Column == s.Column && runs.back().Row == s.Row) {
+    std::int64_t column, row;
+    Exactly(time, column, row);
+    if (!runs.empty() && runs.back().Column == column && runs.back().Row == row) {
       continue;
     }
-    runs.push_back({i, s.Column, s.Row});
-    if (columnsNeverDecrease_ && s.Column >= stopColumn) {
+    runs.push_back({i, column, row});
+    if (columnsNeverDecrease_ && column >= stopColumn) {
       ++i;
       break;
     }
@@ -433,7 +468,6 @@ std::vector<PixelRun> SkippingTracer::EverySample(std::int64_t stopColumn,
     counts->Samples = i;
     counts->Evaluations = i;
   }
-  return runs;
 }
 
 // The samples up to where the columns pass stopColumn, and the pixels a path through them

@@ -11,14 +11,18 @@
 // - Rows. The true height in pixels h(t) = ScaleY × (B t − G t² / 2), with B = sin α × V and G
 //   the extended values the formula uses, is concave in t: over a stretch of times its minimum
 //   lies at an end, and its maximum at an end or, where the apex t = B / G may lie inside, at
-//   most ScaleY × G / 2 × (t_b − t_a)² above an end. The computed y × ScaleY differs from h(t)
-//   by at most four roundings of 2^-64 each of ScaleY × (|B| t + G t²) (no product of the
-//   flight's doubles comes anywhere near the extended type's underflow). The proof itself is
-//   done in doubles, from the ends' values rounded to doubles (2^-53 of them more); its bound,
-//   2^-49 of ScaleY × (|B| t + G t²) for each end plus 2^-1001 px, lies far above all of these
-//   and the roundings of the proof's own sums. The truncation held at ±2^62 is non-decreasing,
-//   so where the lowest and the highest value the stretch can take cut to the same row, every
-//   sample of it lies in that row.
+//   most ScaleY × G / 2 × (t_b − t_a)² above an end.
+// - Bounds. The pixel is cut from the extended x × ScaleX and y × ScaleY, which lie within four
+//   roundings of 2^-64 of their terms' sizes (ScaleY × (|B| t + G t²)) of the true values: no
+//   product of the flight's doubles comes anywhere near the extended type's underflow. The
+//   tracer works with the same formula in doubles, whose constants and steps round by 2^-53
+//   each: about five such roundings of the terms' sizes in all, and 2^-1074 px for each step
+//   that underflows. Its bound, 2^-48 of the terms' sizes plus 2^-1000 px, lies far above both
+//   and the roundings of the bound's own sums. Where a sample's bounds cut to one pixel, that is
+//   its pixel; elsewhere (a sample within the bound of a whole pixel) the extended formula
+//   gives it. Over a stretch the bound is taken twice, once for each end.
+// - The truncation held at ±2^62 is non-decreasing, so where the lowest and the highest value a
+//   sample or a stretch can take cut to the same row (or column), every value between does.
 // Both hold alike for the x87 unit and for the soft type, which give the same bits for every
 // operation.
 #pragma once
@@ -101,6 +105,9 @@ inline constexpr double ShortestSkippedFlight = 10;
 // column and row, or by halving alone, which puts the proof to work on every kind of stretch
 // (for the tests).
 enum class StretchChoice { Predicted, Halved };
+// Where a sample's pixel comes from: the formula in doubles where its bound leaves no doubt,
+// else the extended formula; or always the extended formula (for the tests).
+enum class Pixels { Bounded, Exact };
 
 // One flight at the given scales, traced by proven skips.
 class SkippingTracer {
@@ -129,13 +136,20 @@ class SkippingTracer {
   // run at a column ≥ stopColumn. Empty for a flight without samples (T negative or NaN).
   std::vector<PixelRun> Runs(std::int64_t stopColumn = std::numeric_limits<std::int64_t>::max(),
                              SkippingCounts* counts = nullptr,
-                             StretchChoice choice = StretchChoice::Predicted) const;
+                             StretchChoice choice = StretchChoice::Predicted,
+                             Pixels exactly = Pixels::Bounded) const;
+  // The same into `runs`, whose room is kept from one flight to the next.
+  void RunsInto(std::vector<PixelRun>& runs,
+                std::int64_t stopColumn = std::numeric_limits<std::int64_t>::max(),
+                SkippingCounts* counts = nullptr, StretchChoice choice = StretchChoice::Predicted,
+                Pixels exactly = Pixels::Bounded) const;
 
  private:
   struct Sample;
   class Tracing;
-  Sample At(std::size_t i) const;
-  Sample AtTime(double time) const;
+  Sample At(std::size_t i, bool exactly) const;
+  Sample AtTime(double time, bool exactly) const;
+  void Exactly(double time, std::int64_t& column, std::int64_t& row) const;
   std::int64_t Cut(Extended p) const;
   bool Proven(const Sample& a, const Sample& b) const;
   // The predicted time [s] at which the height leaves the row Row (NaN: none; never for a
@@ -146,7 +160,8 @@ class SkippingTracer {
   };
   std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last,
                         RowForecast& row) const;
-  std::vector<PixelRun> EverySample(std::int64_t stopColumn, SkippingCounts* counts) const;
+  void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                   SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;
 
   const SampleClock* clock_ = &SampleClock::Shared();
@@ -158,15 +173,15 @@ class SkippingTracer {
   std::size_t samples_ = 0;  // with t ≤ T, where the clock knows them all
   bool columnsNeverDecrease_ = false;
   bool canSkip_ = false;
-  // For the proofs, in doubles: the bound on the roundings, twice over, is slackPerSecond_ t +
-  // slackPerSquareSecond_ t² (and a little) [px]; the height rises up to risingUntil_ and falls
-  // from fallingFrom_ on [s]; between, the apex lies at most curvature_ (t_b − t_a)² [px] above
-  // the higher end.
-  double slackPerSecond_ = 0, slackPerSquareSecond_ = 0;
+  // The position in doubles, across_ t [px] and rise_ t − fall_ t² [px], and the bounds on how
+  // far it lies from the extended one: acrossBound_ t and riseBound_ t + fallBound_ t² (and a
+  // little) [px]. The height rises up to risingUntil_ and falls from fallingFrom_ on [s];
+  // between, the apex lies at most curvature_ (t_b − t_a)² [px] above the higher end.
+  double acrossBound_ = 0, riseBound_ = 0, fallBound_ = 0;
   double risingUntil_ = 0, fallingFrom_ = 0;
   double curvature_ = 0;
-  // For the predictions only, in doubles: the column speed [px/s] and the height
-  // h(t) = rise_ t − fall_ t² [px], highest at apex_ [s]; halfPerFall_ = 1 / (2 fall_).
-  double acrossPerSecond_ = 0, secondsPerColumn_ = 0;
-  double rise_ = 0, fall_ = 0, halfPerFall_ = 0, apex_ = 0;
+  double acrossPerSecond_ = 0, rise_ = 0, fall_ = 0;
+  // For the predictions only: secondsPerColumn_ = 1 / acrossPerSecond_, halfPerFall_ =
+  // 1 / (2 fall_), and the apex of rise_ t − fall_ t² at apex_ [s].
+  double secondsPerColumn_ = 0, halfPerFall_ = 0, apex_ = 0;
 };

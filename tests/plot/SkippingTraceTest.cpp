@@ -212,7 +212,7 @@ class SkippingTrace : public testing::TestWithParam<FlightCase> {};
 // The runs equal those of FlightPosition at every sample, over the whole flight and up to the
 // right edge, with the stretches chosen from the predicted crossings and by halving alone (where
 // the proof meets stretches across the apex, ends in one row with others between, and the
-// like).
+// like), and with each pixel from the bounded formula in doubles or from the extended one.
 TEST_P(SkippingTrace, GivesTheRunsOfEverySample) {
   const FlightCase& c = GetParam();
   FlightSampler sampler(c.speed, c.angle, c.scaleX, c.scaleY);
@@ -220,10 +220,16 @@ TEST_P(SkippingTrace, GivesTheRunsOfEverySample) {
   const SkippingTracer tracer(c.speed, c.angle, c.scaleX, c.scaleY);
   EXPECT_TRUE(tracer.CanSkip());
   for (const StretchChoice choice : {StretchChoice::Predicted, StretchChoice::Halved}) {
-    const bool halved = choice == StretchChoice::Halved;
-    EXPECT_EQ(Parting(tracer.Runs(NoStop, nullptr, choice), expected), "") << halved;
-    EXPECT_EQ(Parting(tracer.Runs(PastRight, nullptr, choice), StoppedAt(expected, PastRight)), "")
-        << halved;
+    for (const Pixels pixels : {Pixels::Bounded, Pixels::Exact}) {
+      const std::string how =
+          std::string(choice == StretchChoice::Halved ? "halved" : "predicted") +
+          (pixels == Pixels::Exact ? ", exact pixels" : "");
+      EXPECT_EQ(Parting(tracer.Runs(NoStop, nullptr, choice, pixels), expected), "") << how;
+      EXPECT_EQ(
+          Parting(tracer.Runs(PastRight, nullptr, choice, pixels), StoppedAt(expected, PastRight)),
+          "")
+          << how;
+    }
   }
 }
 
@@ -251,6 +257,42 @@ TEST(SkippingTrace, SkipsWhereSamplesCrowdOnPixels) {
     const Scales own = OwnScales(f.speed, f.degrees);
     EXPECT_FALSE(SkippingTracer(f.speed, Radians(f.degrees), own.x, own.y).WorthSkipping(PastRight))
         << f.speed << " m/s at " << f.degrees << " deg";
+  }
+}
+
+// Scales at which one sample's x × ScaleX or y × ScaleY lands within a few units in the last
+// place of a whole pixel: there the formula in doubles cannot tell the pixel, and the extended
+// one must.
+TEST(SkippingTrace, PixelsNextToAWholePixelComeFromTheExtendedFormula) {
+  struct Flight {
+    double speed, degrees;
+  };
+  for (const Flight f : {Flight{10, 45}, Flight{100, 30}}) {
+    const double angle = Radians(f.degrees);
+    const Scales own = OwnScalesOf(f.speed, angle);
+    double time = 0;
+    for (std::size_t i = 0; i <= 100; ++i) {
+      if (i == 1 || i == 37 || i == 100) {
+        const FlightPoint p = FlightPosition(f.speed, angle, time);
+        for (const int pixels : {300, 501}) {
+          for (const bool across : {true, false}) {
+            double scale = static_cast<double>(Extended(pixels) / (across ? p.X : p.Y));
+            for (int k = 0; k < 4; ++k) {
+              scale = std::nextafter(scale, 0.0);
+            }
+            for (int k = 0; k < 9; ++k, scale = std::nextafter(scale, 1e300)) {
+              const Scales s = across ? Scales{scale, own.y} : Scales{own.x, scale};
+              FlightSampler sampler(f.speed, angle, s.x, s.y);
+              const SkippingTracer tracer(f.speed, angle, s.x, s.y);
+              EXPECT_EQ(Parting(tracer.Runs(), RunsOf(sampler)), "")
+                  << f.speed << " m/s, sample " << i << " near " << pixels << " px "
+                  << (across ? "across" : "up") << ", step " << k;
+            }
+          }
+        }
+      }
+      time = StoreDouble(time + SampleStep);
+    }
   }
 }
 
@@ -303,15 +345,18 @@ TEST_P(RandomFlightsShard, GiveTheRunsOfEverySample) {
     TracedFlight every(v, a, scales.x, scales.y);
     const std::vector<PixelRun> expected = RunsOf(every);
     const SkippingTracer tracer(v, a, scales.x, scales.y);
-    // Every other flight with its stretches halved alone.
+    // Every other flight with its stretches halved alone, and every other pair with exact
+    // pixels.
     const StretchChoice choice = n % 2 == 0 ? StretchChoice::Predicted : StretchChoice::Halved;
-    const std::string whole = Parting(tracer.Runs(NoStop, nullptr, choice), expected);
+    const Pixels pixels = n % 4 < 2 ? Pixels::Bounded : Pixels::Exact;
+    const std::string whole = Parting(tracer.Runs(NoStop, nullptr, choice, pixels), expected);
     const std::string stopped =
-        Parting(tracer.Runs(PastRight, nullptr, choice), StoppedAt(expected, PastRight));
+        Parting(tracer.Runs(PastRight, nullptr, choice, pixels), StoppedAt(expected, PastRight));
     if (!whole.empty() || !stopped.empty()) {
       FAIL() << "shard " << shard << ", flight " << n << ": " << std::hexfloat << v << " m/s at "
              << a << " rad, scales " << scales.x << ", " << scales.y
-             << (choice == StretchChoice::Halved ? ", halved: " : ": ")
+             << (choice == StretchChoice::Halved ? ", halved" : "")
+             << (pixels == Pixels::Exact ? ", exact pixels: " : ": ")
              << (whole.empty() ? "up to the right edge, " + stopped : whole);
     }
   }
