@@ -54,6 +54,7 @@ static void TraceRun(const TracedFlight& flight, const SampleTimes& table, const
     const SkippingTracer skips(flight.AlongPerSecond(), flight.UpPerSecond(), flight.ScaleX(),
                                flight.ScaleY(), flight.FlightTime());
     skips.RunsInto(runs, shape.FirstColumnPastRight());
+    out.Dots.reserve(2 * runs.size());
     for (const PixelRun& run : runs) {
       if (rule.Of(run.Column, run.Row) == DotRule::Verdict::End) {
         out.Ended = true;

@@ -343,11 +343,13 @@ class SkippingTracer::Tracing {
   Tracing(const SkippingTracer& flight, std::int64_t stopColumn, bool exactly,
           std::vector<PixelRun>& runs)
       : flight_(flight), stopColumn_(stopColumn), exactly_(exactly), runs_(runs) {
-    // About as many runs as pixels crossed, with room for a few more.
-    runs_.clear();
+    // Room for about as many runs as pixels crossed and a few more, written in place and cut to
+    // the runs there are at the end.
     const double pixels = flight.PixelsCrossed(stopColumn);
-    runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
+    runs_.resize(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
   }
+
+  ~Tracing() { runs_.resize(count_); }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
     ++evaluations_;
@@ -356,10 +358,13 @@ class SkippingTracer::Tracing {
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
   [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
-    if (!runs_.empty() && runs_.back().Column == s.Column && runs_.back().Row == s.Row) {
+    if (count_ > 0 && runs_[count_ - 1].Column == s.Column && runs_[count_ - 1].Row == s.Row) {
       return;
     }
-    runs_.push_back({i, s.Column, s.Row});
+    if (count_ == runs_.size()) [[unlikely]] {
+      runs_.resize(2 * count_);
+    }
+    runs_[count_++] = {i, s.Column, s.Row};
     if (s.Column >= stopColumn_) {
       stopped_ = true;
     }
@@ -384,7 +389,7 @@ class SkippingTracer::Tracing {
   }
 
   bool Stopped() const { return stopped_; }
-  std::vector<PixelRun>& Runs() { return runs_; }
+  const PixelRun& LastRun() const { return runs_[count_ - 1]; }
   std::size_t Evaluations() const { return evaluations_; }
 
  private:
@@ -392,6 +397,7 @@ class SkippingTracer::Tracing {
   std::int64_t stopColumn_;
   bool exactly_;
   std::vector<PixelRun>& runs_;
+  std::size_t count_ = 0;  // runs so far
   std::size_t evaluations_ = 0;
   bool stopped_ = false;
 };
@@ -441,7 +447,7 @@ void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColu
     }
   }
   if (counts) {
-    counts->Samples = tracing.Stopped() ? tracing.Runs().back().First + 1 : samples_;
+    counts->Samples = tracing.Stopped() ? tracing.LastRun().First + 1 : samples_;
     counts->Evaluations = tracing.Evaluations();
   }
 }
