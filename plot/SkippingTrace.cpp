@@ -11,9 +11,10 @@
 
 namespace {
 
-// A stretch is worth skipping from this many samples to each pixel on: below it, visiting every
+// A flight is worth skipping from this many samples to each pixel on: below it, visiting every
 // sample with the shared table costs less than predicting, proving and bisecting. The soft
-// type's samples cost several times more than the x87 unit's, its proofs barely more.
+// type's samples cost several times more than the x87 unit's; skipping, which works in doubles
+// nearly everywhere, costs about the same with either.
 #if FLIGHT_EXTENDED_IS_SOFT
 constexpr double SkipFrom = 6;
 #else
