@@ -50,6 +50,9 @@ constexpr double AfterApex = 1 + 0x1p-30;
 // 1 / (2 fall). Doubles: only a prediction.
 [[gnu::always_inline]] inline double LeavesAt(double rise, double fall, double halfPerFall,
                                               double apex, double low, double high, double now) {
+  if (std::isnan(low) || std::isnan(high)) {
+    return NAN;
+  }
   if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
     return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
   }
@@ -306,7 +309,9 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
   if (!(row.Row == a.Row && row.Leaves > a.Time)) {
     const double high = a.High;
     double low, top;  // the heights [px] between which the row stays
-    if (high >= Held) {
+    if (std::isnan(high)) {
+      low = top = NAN;  // a height past the doubles' range: no prediction
+    } else if (high >= Held) {
       low = Held;
       top = INFINITY;
     } else if (high <= -Held) {

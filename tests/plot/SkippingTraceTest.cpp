@@ -197,6 +197,8 @@ std::vector<FlightCase> FixedCases() {
       At("HeightWellAboveTheLimit", 10, 45, atTheLimit(3)),
       At("SteepAcrossTheLimit", 7899, 89.9, {worst.x, 0x1p62 * 1.5 / 3183367.905}),
       At("ZeroScales", 7899, 89.9, {0, 0}),
+      // Heights past the range of doubles, where the formula in doubles gives no number.
+      At("HeightsPastTheDoublesRange", 7899, 89.9, {worst.x, 1e305}),
       At("FlatteningToARow", 7899, 89.9, {worst.x, 1e-9}),
       At("OneColumn", 100, 60, {0, OwnScales(100, 60).y}),
       At("OneColumnAcrossTheLimit", 10, 45, {0, atTheLimit(1.5).y}),
