@@ -30,10 +30,12 @@
 #include "platform/numbers/ExtendedMath.h"
 #include "platform/numbers/FloatError.h"
 #include "plot/FlightSamples.h"
-#include "plot/FlightTracing.h"
+#include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
 #include "plot/SkippingTrace.h"
+#include "plot/TracedFlights.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 
@@ -230,13 +232,7 @@ void PlainTracingOfOneWorstCaseFlight(benchmark::State& state) {
   PlotImage image;
   for (auto _ : state) {
     image.Clear();
-    FlightSampler sampler(f.Speed, f.Angle, f.ScaleX, f.ScaleY);
-    image.SetPenWidth(5);
-    FlightSample sample{};
-    while (sampler.Next(sample)) {
-      image.MoveTo(sample.Column, sample.Row);
-      image.LineTo(sample.Column, sample.Row);
-    }
+    DrawFlightPlain(image, f.Speed, f.Angle, f.ScaleX, f.ScaleY);
   }
   SetSampleCounters(state, SampleCount(h));
 }
@@ -369,7 +365,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       flights.emplace_back(worst.FlightTable[i].Speed, worst.FlightTable[i].Angle,
                            worst.FlightTable[0].ScaleX, worst.FlightTable[0].ScaleY);
     }
-    const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(FlightPenWidth), {});
+    const TracedFlights traced(flights, -1, PenStamp(FlightPenWidth), {});
     const double tableBytes =
         static_cast<double>(traced.TableSize()) * (sizeof(double) + sizeof(Extended));
     std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",

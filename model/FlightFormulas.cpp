@@ -22,10 +22,13 @@ Extended FlightTime(double Speed, double Angle) {
 }
 
 FlightPoint FlightPosition(double Speed, double Angle, double Time) {
+  return PositionAt(LaunchVelocity(Speed, Angle), Extended(Time));
+}
+
+FlightVelocity LaunchVelocity(double Speed, double Angle) {
   const Extended v = Speed;
   const Extended a = Angle;
-  const Extended t = Time;
-  return {(CosExt(a) * v) * t, ((SinExt(a) * v) * t) - ((G * t) * t) / 2};
+  return {CosExt(a) * v, SinExt(a) * v};
 }
 
 Extended DegreesToRadians(Extended Degrees) {

@@ -28,6 +28,32 @@ struct FlightPoint {
 // y(t) = V · t · sin α − g · t² / 2, evaluated as ((sin α × V) × t) − ((g × t) × t) / 2.
 FlightPoint FlightPosition(double Speed, double Angle, double Time);
 
+// The position's parts, for whoever evaluates it at many times: FlightPosition is exactly
+// PositionAt(LaunchVelocity(Speed, Angle), Time), and a tracing that computes the velocity once
+// for a flight, or the fall once for a time shared by many flights, gets the very same bits.
+struct FlightVelocity {
+  Extended Along;  // [m/s] cos α × V, the first product of x(t)
+  Extended Up;     // [m/s] sin α × V, the first product of y(t)
+};
+FlightVelocity LaunchVelocity(double Speed, double Angle);
+
+// g · t² / 2 [m], evaluated as ((g × t) × t) / 2: how far the body has fallen by time t below
+// the straight line it was thrown along. The same for every flight.
+[[gnu::always_inline]] inline Extended FallAt(Extended t) {
+  return ((G * t) * t) / 2;
+}
+
+// x(t) and y(t) from the velocity's parts and the fall at t: (cos α × V) × t and
+// ((sin α × V) × t) − fall. Inline, so that a loop over the samples keeps its values in
+// registers.
+[[gnu::always_inline]] inline FlightPoint PositionAt(const FlightVelocity& v, Extended t,
+                                                     Extended fall) {
+  return {v.Along * t, v.Up * t - fall};
+}
+[[gnu::always_inline]] inline FlightPoint PositionAt(const FlightVelocity& v, Extended t) {
+  return PositionAt(v, t, FallAt(t));
+}
+
 // α = (d × π) / 180 [rad] for d [°], unstored.
 Extended DegreesToRadians(Extended Degrees);
 // (α × 180) / π rounded to the nearest integer, halves to even [°].

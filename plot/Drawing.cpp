@@ -3,16 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 #include <QString>
 
 #include "model/PlotFrame.h"
-#include "platform/clock/TickCounter.h"
-#include "plot/FlightSamples.h"
 #include "plot/FlightTracing.h"
 #include "plot/PenColors.h"
-#include "plot/PenStamp.h"
+#include "plot/PlotGeometry.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"
 
@@ -30,25 +29,11 @@ void WriteLabel(PlotImage& image, std::int64_t x, std::int64_t y, const ScaleLab
   image.TextOut(x, y, QString::fromStdU16String(label.Text).toStdString());
 }
 
-// Waits until the tick counter shows 50 ms more than at `start`, as a signed 32-bit difference
-// so that the wrap-around of the counter does not matter. Sleeps briefly between readings
-// instead of spinning. False when the pacer asks to stop.
-bool WaitFiftyTicks(const AnimationPacer& pacer, std::uint32_t start) {
-  constexpr std::int32_t Interval = 50;  // [ms] per 0.01 s of flight
-  std::uint32_t now = 0;
-  do {
-    if (!pacer.Idle()) {
-      return false;
-    }
-    now = pacer.Ticks->GetTickCount();
-  } while (static_cast<std::int32_t>(now - start) < Interval);
-  return true;
-}
-
 }  // namespace
 
 void DrawAxes(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // The vertical axis and the left stroke of its arrowhead, then the right stroke.
@@ -68,6 +53,7 @@ void DrawAxes(PlotImage& image) {
 
 void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // Every tick pitch along the horizontal axis, from the origin; the label hangs below the tick.
@@ -86,6 +72,7 @@ void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
 
 void DrawExtraMarkup(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Grey);
   image.SetPenWidth(1);
   for (int i = 1; i <= GridLines; ++i) {
@@ -109,22 +96,10 @@ void SelectPenColor(PlotImage& image, std::string_view ColorName) {
 
 void DrawFlight(PlotImage& image, std::int32_t Animate, double Speed, double Angle, double ScaleX,
                 double ScaleY) {
-  TracedFlight flight(Speed, Angle, ScaleX, ScaleY);
-  image.SetPenWidth(FlightPenWidth);
-  if (Animate == 1) {
-    // In motion every sample waits, repaints and then gets its dot, even where the dot is off
-    // the surface or repeats the one before: the pacing counts samples, not visible dots.
-    FlightSample sample{};
-    while (flight.Next(sample)) {
-      const AnimationPacer& pacer = image.Pacer();
-      if (!WaitFiftyTicks(pacer, pacer.Ticks->GetTickCount())) {
-        return;
-      }
-      image.Repaint();
-      // A line from the sample's pixel to itself: a round dot as wide as the pen.
-      image.Dot(sample.Column, sample.Row);
-    }
-    return;
-  }
-  StampFlightAtOnce(image, flight);
+  const FlightRow flight{.Speed = Speed, .Angle = Angle};
+  TraceFlights(image, {.Flights = std::span(&flight, 1),
+                       .ScaleX = ScaleX,
+                       .ScaleY = ScaleY,
+                       .Animated = Animate == 1 ? 0 : -1,
+                       .Setup = {.Threads = 1}});
 }

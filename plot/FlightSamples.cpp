@@ -28,8 +28,7 @@ SampleTimes::SampleTimes(double Longest) {
   time = 0;
   for (std::size_t i = 0; i < size_; ++i) {
     times_[i] = time;
-    const Extended t = time;
-    falls_[i] = ((G * t) * t) / 2;
+    falls_[i] = FallAt(Extended(time));
     time = NextSampleTime(time, i);
   }
   timeAfter_ = time;
@@ -41,41 +40,23 @@ std::size_t SampleTimes::CountUpTo(double FlightTime) const {
                                   times_.get());
 }
 
-FlightSampler::FlightSampler(double Speed, double Angle, double ScaleX, double ScaleY)
-    : speed_(Speed),
-      angle_(Angle),
-      scaleX_(ScaleX),
-      scaleY_(ScaleY),
-      flightTime_(StoreDouble(FlightTime(Speed, Angle))) {}
-
-bool FlightSampler::Next(FlightSample& sample) {
-  if (!(time_ <= flightTime_)) {
-    return false;
-  }
-  const FlightPoint p = FlightPosition(speed_, angle_, time_);
-  sample = {time_, PlotColumn(p.X, scaleX_), PlotRow(p.Y, scaleY_)};
-  time_ = StoreDouble(time_ + SampleStep);
-  return true;
-}
-
 TracedFlight::TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY)
-    : alongPerSecond_(CosExt(Extended(Angle)) * Extended(Speed)),
-      upPerSecond_(SinExt(Extended(Angle)) * Extended(Speed)),
+    : velocity_(LaunchVelocity(Speed, Angle)),
       scaleX_(ScaleX),
       scaleY_(ScaleY),
       flightTime_(StoreDouble(::FlightTime(Speed, Angle))),
-      columnsNeverDecrease_(IsFinite(alongPerSecond_) && alongPerSecond_ >= 0 &&
+      columnsNeverDecrease_(IsFinite(velocity_.Along) && velocity_.Along >= 0 &&
                             std::isfinite(ScaleX) && ScaleX >= 0) {
   const Extended t = flightTime_;
-  const Extended along = Abs(alongPerSecond_) * t * Abs(Extended(ScaleX));
-  const Extended up = (Abs(upPerSecond_) * t + G * t * t / 2) * Abs(Extended(ScaleY));
+  const Extended along = Abs(velocity_.Along) * t * Abs(Extended(ScaleX));
+  const Extended up = (Abs(velocity_.Up) * t + FallAt(t)) * Abs(Extended(ScaleY));
   constexpr Extended Near = 0x1p60L;
   // Written so that NaN fails.
   productsStayNear_ = t >= 0 && along < Near && up < Near;
 }
 
 double TracedFlight::TimeToReach(std::int64_t column) const {
-  const Extended perSecond = alongPerSecond_ * scaleX_;  // [px/s]
+  const Extended perSecond = velocity_.Along * scaleX_;  // [px/s]
   if (!columnsNeverDecrease_ || !(perSecond > 0)) {
     return std::numeric_limits<double>::infinity();
   }

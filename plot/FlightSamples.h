@@ -1,6 +1,6 @@
 // The samples of one traced flight: the times t = 0, 0.01, 0.02, … summed in doubles up to the
 // last that does not exceed the stored flight time, and the pixel of each in the plot frame.
-// Draws nothing; DrawFlight puts a dot on each sample.
+// Draws nothing; TraceFlights (FlightTracing.h) puts the dots.
 #pragma once
 
 #include <cfloat>
@@ -137,8 +137,8 @@ inline std::int64_t PlotRow(Extended y, double ScaleY) {
 }
 
 // What every flight of one redraw shares: the sample times t_i and the term of FlightPosition's
-// y that does not depend on the flight, ((g × t_i) × t_i) / 2 [m], in extended precision and in
-// that order, for the samples up to a given time. Computed once for all flights; 24 bytes a
+// y that does not depend on the flight, FallAt(t_i) [m] in extended precision, for the samples
+// up to a given time. Computed once for all flights; 24 bytes a
 // sample, 3.9 MB for the longest flight the window admits (161,225 samples).
 class SampleTimes {
  public:
@@ -164,30 +164,12 @@ class SampleTimes {
   double timeAfter_ = 0;
 };
 
-// Steps through the samples of a flight at the given scales, one per call of Next, each
-// position straight from FlightPosition. The plain reference for TracedFlight.
-class FlightSampler {
- public:
-  FlightSampler(double Speed, double Angle, double ScaleX, double ScaleY);
-
-  // The next sample, or false after the last one.
-  bool Next(FlightSample& sample);
-
- private:
-  double speed_;       // [m/s]
-  double angle_;       // [rad]
-  double scaleX_;      // [px/m]
-  double scaleY_;      // [px/m]
-  double flightTime_;  // [s] T, stored
-  double time_ = 0;    // [s] t of the next sample
-};
-
-// The same samples as FlightSampler, bit for bit, with what does not change between samples
-// computed once: cos α × V and sin α × V are the first products of FlightPosition's x and y and
-// are held in extended precision, so x = (cos α × V) × t and y = ((sin α × V) × t) −
-// ((g × t) × t) / 2 come out as the very same extended values; the times are summed as
-// NextSampleTime sums them. Inline, for DrawFlight's loop. Also the set-up of a flight traced
-// from a shared SampleTimes table (SampleAt).
+// The samples of one flight at the given scales, one per call of Next: the times 0, 0.01, …
+// up to the stored flight time, summed as NextSampleTime sums them, and each sample's position
+// as FlightPosition gives it, bit for bit, with what does not change between samples computed
+// once (LaunchVelocity, held in extended precision) and the rest by PositionAt. Inline, for the
+// tracing's loops. Also the set-up of a flight traced from a shared SampleTimes table
+// (SampleAt).
 class TracedFlight {
  public:
   TracedFlight(double Speed, double Angle, double ScaleX, double ScaleY);
@@ -197,10 +179,8 @@ class TracedFlight {
     if (!(time_ <= flightTime_)) {
       return false;
     }
-    const Extended t = time_;
-    const Extended x = alongPerSecond_ * t;
-    const Extended y = upPerSecond_ * t - ((G * t) * t) / 2;
-    sample = {time_, PlotColumn<How>(x, scaleX_), PlotRow<How>(y, scaleY_)};
+    const FlightPoint p = PositionAt(velocity_, Extended(time_));
+    sample = {time_, PlotColumn<How>(p.X, scaleX_), PlotRow<How>(p.Y, scaleY_)};
     time_ = NextSampleTime(time_, index_++);
     return true;
   }
@@ -217,18 +197,15 @@ class TracedFlight {
   template <Truncation How>
   [[gnu::always_inline]] void SampleAt(const double* times, const Extended* falls, std::size_t i,
                                        std::int64_t& column, std::int64_t& row) const {
-    const Extended t = times[i];
-    const Extended x = alongPerSecond_ * t;
-    const Extended y = upPerSecond_ * t - falls[i];
-    column = PlotColumn<How>(x, scaleX_);
-    row = PlotRow<How>(y, scaleY_);
+    const FlightPoint p = PositionAt(velocity_, Extended(times[i]), falls[i]);
+    column = PlotColumn<How>(p.X, scaleX_);
+    row = PlotRow<How>(p.Y, scaleY_);
   }
 
-  double FlightTime() const { return flightTime_; }            // [s] T, stored
-  Extended AlongPerSecond() const { return alongPerSecond_; }  // [m/s] cos α × V
-  Extended UpPerSecond() const { return upPerSecond_; }        // [m/s] sin α × V
-  double ScaleX() const { return scaleX_; }                    // [px/m]
-  double ScaleY() const { return scaleY_; }                    // [px/m]
+  double FlightTime() const { return flightTime_; }             // [s] T, stored
+  const FlightVelocity& Velocity() const { return velocity_; }  // [m/s]
+  double ScaleX() const { return scaleX_; }                     // [px/m]
+  double ScaleY() const { return scaleY_; }                     // [px/m]
 
   // True when every sample's products x × ScaleX and y × ScaleY are finite and lie within
   // ±2^60 px, so that the truncating store alone cuts them exactly: |x| ≤ |cos α × V| × T and
@@ -257,8 +234,7 @@ class TracedFlight {
   double TimeToReach(std::int64_t column) const;
 
  private:
-  Extended alongPerSecond_;  // [m/s] cos α × V
-  Extended upPerSecond_;     // [m/s] sin α × V
+  FlightVelocity velocity_;  // [m/s] cos α × V and sin α × V
   double scaleX_;            // [px/m]
   double scaleY_;            // [px/m]
   double flightTime_;        // [s] T, stored

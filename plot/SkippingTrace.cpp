@@ -21,8 +21,6 @@ constexpr double SkipFrom = 6;
 constexpr double SkipFrom = 16;
 #endif
 
-constexpr Extended Half = 0.5L;
-
 // Pixels and proofs work on doubles: the position in pixels by the same formula in doubles
 // (each constant a double), within Share × (its terms' sizes) + Least of the extended value the
 // pixel is cut from (they differ by a few parts in 2^53 of the terms, and by no more than
@@ -199,31 +197,27 @@ struct SkippingTracer::Sample {
 };
 
 SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY)
-    : SkippingTracer(CosExt(Extended(Angle)) * Extended(Speed),
-                     SinExt(Extended(Angle)) * Extended(Speed), ScaleX, ScaleY,
+    : SkippingTracer(LaunchVelocity(Speed, Angle), ScaleX, ScaleY,
                      StoreDouble(FlightTime(Speed, Angle))) {}
 
-SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, double ScaleX,
-                               double ScaleY, double FlightTime)
-    : along_(AlongPerSecond),
-      up_(UpPerSecond),
-      scaleX_(ScaleX),
-      scaleY_(ScaleY),
-      flightTime_(FlightTime) {
-  columnsNeverDecrease_ = IsFinite(along_) && along_ >= 0 && std::isfinite(ScaleX) && ScaleX >= 0;
+SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, double ScaleY,
+                               double FlightTime)
+    : velocity_(Velocity), scaleX_(ScaleX), scaleY_(ScaleY), flightTime_(FlightTime) {
+  columnsNeverDecrease_ =
+      IsFinite(velocity_.Along) && velocity_.Along >= 0 && std::isfinite(ScaleX) && ScaleX >= 0;
   const std::size_t count = flightTime_ >= 0 ? clock_->CountUpTo(flightTime_) : std::size_t{0};
-  canSkip_ = columnsNeverDecrease_ && IsFinite(up_) && std::isfinite(ScaleY) && ScaleY >= 0 &&
-             count <= SampleClock::Samples;
+  canSkip_ = columnsNeverDecrease_ && IsFinite(velocity_.Up) && std::isfinite(ScaleY) &&
+             ScaleY >= 0 && count <= SampleClock::Samples;
   samples_ = canSkip_ ? count : 0;
   // The formula in doubles; an overflow makes a value or its bound infinite, and then the
   // extended formula gives the pixel and nothing is proven.
-  acrossPerSecond_ = static_cast<double>(along_) * ScaleX;
-  rise_ = static_cast<double>(up_) * ScaleY;
+  acrossPerSecond_ = static_cast<double>(velocity_.Along) * ScaleX;
+  rise_ = static_cast<double>(velocity_.Up) * ScaleY;
   fall_ = static_cast<double>(G) / 2 * ScaleY;
   acrossBound_ = Share * acrossPerSecond_;
   riseBound_ = Share * std::abs(rise_);
   fallBound_ = Share * fall_;
-  const double apex = static_cast<double>(up_ / G);  // [s]
+  const double apex = static_cast<double>(velocity_.Up / G);  // [s]
   risingUntil_ = apex * BeforeApex;
   fallingFrom_ = apex * AfterApex;
   curvature_ = static_cast<double>((Extended(ScaleY) * G) * HalfAndMore);
@@ -242,12 +236,9 @@ SkippingTracer::SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, do
 // pixel held at ±2^62.
 [[gnu::always_inline]] inline void SkippingTracer::Exactly(double time, std::int64_t& column,
                                                            std::int64_t& row) const {
-  const Extended t = time;
-  const Extended x = along_ * t;
-  // Halving as a product: the same real number rounded the same way as the quotient.
-  const Extended y = up_ * t - ((G * t) * t) * Half;
-  column = PlotFrame::OriginColumn + Cut(x * Extended(scaleX_));
-  row = PlotFrame::OriginRow - Cut(y * Extended(scaleY_));
+  const FlightPoint p = PositionAt(velocity_, Extended(time));
+  column = PlotFrame::OriginColumn + Cut(p.X * Extended(scaleX_));
+  row = PlotFrame::OriginRow - Cut(p.Y * Extended(scaleY_));
 }
 
 // The sample at `time`: its position in doubles, and its pixel from there where the bound

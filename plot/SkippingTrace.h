@@ -32,6 +32,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/FlightFormulas.h"
 #include "platform/numbers/Extended.h"
 #include "plot/FlightSamples.h"
 
@@ -115,10 +116,9 @@ class SkippingTracer {
   // Sets up as the every-sample tracing does: the flight time T stored as a double (which
   // raises FloatError where it overflows), cos α × V and sin α × V in extended precision.
   SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY);
-  // From what a flight's set-up holds: cos α × V and sin α × V [m/s], the scales [px/m] and
-  // the stored flight time [s].
-  SkippingTracer(Extended AlongPerSecond, Extended UpPerSecond, double ScaleX, double ScaleY,
-                 double FlightTime);
+  // From what a flight's set-up holds: its launch velocity, the scales [px/m] and the stored
+  // flight time [s].
+  SkippingTracer(const FlightVelocity& Velocity, double ScaleX, double ScaleY, double FlightTime);
 
   // Whether the proofs hold for this flight at these scales (non-negative cos α × V, finite
   // non-negative scales, all samples known to the clock). Without them Runs visits every sample.
@@ -166,8 +166,7 @@ class SkippingTracer {
 
   const SampleClock* clock_ = &SampleClock::Shared();
   bool byStore_ = HasTruncatingStore();
-  Extended along_;           // [m/s] cos α × V
-  Extended up_;              // [m/s] sin α × V
+  FlightVelocity velocity_;  // [m/s] cos α × V and sin α × V
   double scaleX_, scaleY_;   // [px/m]
   double flightTime_;        // [s] T, stored
   std::size_t samples_ = 0;  // with t ≤ T, where the clock knows them all

@@ -6,6 +6,7 @@
 
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
+#include "platform/numbers/ExtendedMath.h"
 #include "platform/numbers/FloatError.h"
 #include "platform/numbers/NumberText.h"
 
@@ -89,6 +90,42 @@ TEST(FlightFormulas, PositionStartsAtOriginAndPeaksAtHalfTime) {
   const FlightPoint top = FlightPosition(10, angle, half);
   EXPECT_NEAR(static_cast<double>(top.Y), 2.5510204081632653, 1e-12);
   EXPECT_NEAR(static_cast<double>(top.X), 10.204081632653061 / 2, 1e-12);
+}
+
+// The position's bits are those of the order written beside FlightPosition, worked out here
+// step by step, and its parts give the very same bits: the velocity worked out once for a
+// flight and the fall once for a time, as the plot's tracing does. The cases span the window's
+// speeds, angles and times; a regrouped product or sum moves the last bit in some of them.
+TEST(FlightFormulas, PositionFollowsItsWrittenOrderAlsoFromItsParts) {
+  struct Case {
+    double speed, degrees, time;  // [m/s], [°], [s]
+  };
+  const Case cases[] = {{10, 45, 0.73},        {10, 45, 1.44},    {4.9, 30, 0.01},
+                        {7899, 89.9, 1612.34}, {7899, 0.1, 2.81}, {300, 60, 52.99},
+                        {1e-3, 0.01, 3e-7},    {25, 60, 3.3},     {60, 75, 11.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speed << " m/s, " << c.degrees << "°, " << c.time << " s");
+    const double angle = StoreDouble(DegreesToRadians(c.degrees));
+    const Extended v = c.speed;
+    const Extended a = angle;
+    const Extended t = c.time;
+    const Extended cosV = CosExt(a) * v;
+    const Extended x = cosV * t;
+    const Extended sinV = SinExt(a) * v;
+    const Extended gt = G * t;
+    const Extended fall = (gt * t) / 2;
+    const Extended y = (sinV * t) - fall;
+    const FlightPoint p = FlightPosition(c.speed, angle, c.time);
+    EXPECT_TRUE(p.X == x);
+    EXPECT_TRUE(p.Y == y);
+    const FlightVelocity u = LaunchVelocity(c.speed, angle);
+    EXPECT_TRUE(u.Along == cosV);
+    EXPECT_TRUE(u.Up == sinV);
+    EXPECT_TRUE(FallAt(t) == fall);
+    const FlightPoint q = PositionAt(u, t, FallAt(t));
+    EXPECT_TRUE(q.X == x);
+    EXPECT_TRUE(q.Y == y);
+  }
 }
 
 struct Fault {

@@ -16,6 +16,7 @@
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
 #include "plot/PlotImage.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 

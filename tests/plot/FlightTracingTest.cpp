@@ -23,27 +23,16 @@
 #include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
-#include "plot/FlightTracing.h"
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
+#include "plot/TracedFlights.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 
 const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// The plain tracing: every sample through FlightPosition, every dot a line from its pixel to
-// itself through the general wide line.
-void DrawFlightPlain(PlotImage& image, double speed, double angle, double scaleX, double scaleY) {
-  FlightSampler sampler(speed, angle, scaleX, scaleY);
-  image.SetPenWidth(5);
-  FlightSample sample{};
-  while (sampler.Next(sample)) {
-    image.MoveTo(sample.Column, sample.Row);
-    image.LineTo(sample.Column, sample.Row);
-  }
-}
 
 double Radians(double degrees) {
   return StoreDouble(DegreesToRadians(degrees));
@@ -563,7 +552,7 @@ int DrawTogether(PlotImage& image, const HistoryCase& c, const TracingSetup& set
   for (const TracedFlightRow& f : c.flights) {
     flights.emplace_back(f.speed, f.angle, c.scales.x, c.scales.y);
   }
-  const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(5), setup);
+  const TracedFlights traced(flights, -1, PenStamp(5), setup);
   for (std::size_t i = 0; i < flights.size(); ++i) {
     SelectPenColor(image, c.flights[i].color);
     traced.Stamp(image, i);
@@ -768,17 +757,16 @@ TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
 TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   const Scales s = OwnScales(7899, 89.9);
   const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
-  EXPECT_EQ(TracedFlights(one, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 1);
+  EXPECT_EQ(TracedFlights(one, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 1);
   // Four worst-case flights with their heights a thousand times as tall: a pixel for nearly
   // every one of their 644,816 samples, all of which are traced.
   const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y * 1000));
-  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 8);
-  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 1}).ThreadsUsed(), 1);
+  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 8);
+  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 1}).ThreadsUsed(), 1);
   // At their own scale they are traced by skips, one piece of work each: no more threads than
   // flights.
   const std::vector<TracedFlight> skipped(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
-  const int used =
-      TracedFlights(skipped, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed();
+  const int used = TracedFlights(skipped, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed();
   EXPECT_GE(used, 1);
   EXPECT_LE(used, 4);
 }

@@ -20,6 +20,7 @@
 #include "platform/numbers/FloatError.h"
 #include "plot/FlightSamples.h"
 #include "plot/SkippingTrace.h"
+#include "tests/support/PlainTracing.h"
 
 namespace {
 

@@ -1,0 +1,41 @@
+// A race planted in the plot's tracing, for the ThreadSanitizer build only: the check that the
+// project's suppressions hide nothing of our own. Every tracing thread asks whether the processor
+// has the truncating store before each run it traces; the link puts the function below in front
+// of that call (--wrap), and there the window's thread writes a counter that the other tracing
+// threads read, with nothing ordering the two. Calculate on the real window, pressed as the
+// user presses it (through Qt's event and signal dispatch), traces a flight long enough to be
+// shared out among threads; ThreadSanitizer must report the race and end the run. The test
+// around it (tests/app/CMakeLists.txt) passes only when the report names this function.
+// Needs at least two processors, since the tracing starts no more threads than can run at once.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "WindowFixture.h"
+
+namespace {
+
+std::thread::id windowThread;  // written before any tracing thread starts
+int planted = 0;               // the raced counter
+
+}  // namespace
+
+// The linker's names for HasTruncatingStore() (plot/FlightSamples.h) and for the function put
+// in front of it.
+extern "C" bool __real__Z18HasTruncatingStorev();
+
+extern "C" bool __wrap__Z18HasTruncatingStorev() {
+  if (std::this_thread::get_id() == windowThread) {
+    planted = planted + 1;
+  } else {
+    static_cast<void>(*static_cast<volatile int*>(&planted));
+  }
+  return __real__Z18HasTruncatingStorev();
+}
+
+TEST_F(WindowTest, PlantedRaceInTheTracingIsReached) {
+  windowThread = std::this_thread::get_id();
+  // About 161,000 samples: more than one thread's worth.
+  Calculate("7899", "89.9");
+  EXPECT_GT(planted, 0) << "the tracing never asked for the truncating store";
+}
