@@ -176,7 +176,10 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
   std::vector<char> bySkips(count, 0);
   double skipWork = 0;  // [samples]
   for (std::size_t f = 0; f < count; ++f) {
-    if (traced(f) && flights[f].FlightTime() >= ShortestSkippedFlight) {
+    // Only where the dots can show for long: most flights drawn at a much smaller one's scale
+    // pass the right edge within a few samples.
+    if (traced(f) && flights[f].FlightTime() >= ShortestSkippedFlight &&
+        flights[f].TimeToReach(shape.FirstColumnPastRight()) >= ShortestSkippedFlight) {
       const TracedFlight& flight = flights[f];
       const SkippingTracer skips(flight.Velocity(), flight.ScaleX(), flight.ScaleY(),
                                  flight.FlightTime());
