@@ -11,8 +11,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QGuiApplication>
@@ -30,6 +33,7 @@
 #include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
+#include "plot/SkippingTrace.h"
 #include "plot/TracedFlights.h"
 #include "tests/support/PlainTracing.h"
 
@@ -234,6 +238,40 @@ void PlainTracingOfOneWorstCaseFlight(benchmark::State& state) {
 }
 BENCHMARK(PlainTracingOfOneWorstCaseFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One worst-case flight without drawing: every sample as the fast tracing computes it, and the
+// runs of samples on one pixel by proven skips; on the pinned processor.
+void EverySampleOfOneWorstCaseFlight(benchmark::State& state) {
+  const FlightHistory h = Steep(1, 7899);
+  const FlightRow& f = h.FlightTable[0];
+  const PinnedToOneCore pin;
+  for (auto _ : state) {
+    TracedFlight flight(f.Speed, f.Angle, f.ScaleX, f.ScaleY);
+    FlightSample sample{};
+    std::int64_t sum = 0;
+    while (flight.Next(sample)) {
+      sum += sample.Column ^ sample.Row;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  SetSampleCounters(state, SampleCount(h));
+}
+BENCHMARK(EverySampleOfOneWorstCaseFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SkipsOfOneWorstCaseFlight(benchmark::State& state) {
+  const FlightHistory h = Steep(1, 7899);
+  const FlightRow& f = h.FlightTable[0];
+  const PinnedToOneCore pin;
+  SkippingCounts counts;
+  for (auto _ : state) {
+    const SkippingTracer flight(f.Speed, f.Angle, f.ScaleX, f.ScaleY);
+    const std::vector<PixelRun> runs = flight.Runs(PlotImage::Width + 2, &counts);
+    benchmark::DoNotOptimize(runs.data());
+  }
+  state.counters["evaluations"] = static_cast<double>(counts.Evaluations);
+  SetSampleCounters(state, SampleCount(h));
+}
+BENCHMARK(SkipsOfOneWorstCaseFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What a repaint of the animation copies: the whole 800 × 450 surface, drawn unscaled by a
 // painter onto the window's backing store, here an image of the usual backing-store format.
 void PlotRepaintToImage(benchmark::State& state) {
@@ -314,6 +352,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
     PrintRow("  plain tracing, one worst-case flight", Find("PlainTracingOfOneWorstCaseFlight"), -1,
              Samples("PlainTracingOfOneWorstCaseFlight"));
+    PrintRow("  every sample, one worst-case flight, no dots",
+             Find("EverySampleOfOneWorstCaseFlight"), -1,
+             Samples("EverySampleOfOneWorstCaseFlight"));
+    PrintRow("  proven skips, one worst-case flight, no dots", Find("SkipsOfOneWorstCaseFlight"),
+             -1, Samples("SkipsOfOneWorstCaseFlight"));
     PrintRow("  repaint: surface onto the backing store", Find("PlotRepaintToImage"), -1, -1);
 
     const FlightHistory worst = WorstCase();
@@ -328,9 +371,30 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",
                 traced.TableSize(), tableBytes / 1e6, TracingSetup{}.ResolvedThreads());
 
+    // How many samples of a flight at its own scale lie on how many pixels.
+    std::printf("distinct pixels of a flight at its own scale:");
+    for (const auto& [speed, degrees] : {std::pair{10.0, 45.0}, {100.0, 30.0}, {7899.0, 89.9}}) {
+      FlightHistory own;
+      Store(own, speed, degrees);
+      const FlightRow& f = own.FlightTable[0];
+      SkippingCounts counts;
+      const SkippingTracer flight(f.Speed, f.Angle, f.ScaleX, f.ScaleY);
+      std::set<std::pair<std::int64_t, std::int64_t>> pixels;
+      for (const PixelRun& run : flight.Runs(std::numeric_limits<std::int64_t>::max(), &counts)) {
+        pixels.insert({run.Column, run.Row});
+      }
+      std::printf(" %g m/s at %g deg %zu of %zu samples (%zu computed);", speed, degrees,
+                  pixels.size(), counts.Samples, counts.Evaluations);
+    }
+    std::printf("\n");
+
     const double floor = Find("Case6Floor");
     const double one = Find("Case4WorstCaseOneCore");
     const double all = Find("Case4WorstCaseAllCores");
+    if (one > 0) {
+      // For the soft type's figure, which scripts/bench sets against the x87 unit's floor.
+      std::printf("worst-case redraw, one core: %.3f ms\n", one);
+    }
     if (floor > 0 && one > 0 && all > 0) {
       std::printf("floor: %.1f ms per worst-case redraw\n", floor);
       std::printf("worst-case redraw, one core / floor: %.2f\n", one / floor);

@@ -202,7 +202,10 @@ class TracedFlight {
     row = PlotRow<How>(p.Y, scaleY_);
   }
 
-  double FlightTime() const { return flightTime_; }  // [s] T, stored
+  double FlightTime() const { return flightTime_; }             // [s] T, stored
+  const FlightVelocity& Velocity() const { return velocity_; }  // [m/s]
+  double ScaleX() const { return scaleX_; }                     // [px/m]
+  double ScaleY() const { return scaleY_; }                     // [px/m]
 
   // True when every sample's products x × ScaleX and y × ScaleY are finite and lie within
   // ±2^60 px, so that the truncating store alone cuts them exactly: |x| ≤ |cos α × V| × T and

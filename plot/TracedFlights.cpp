@@ -12,14 +12,20 @@
 #include <QThread>
 
 #include "plot/PlotImage.h"
+#include "plot/SkippingTrace.h"
 
 namespace {
 
 constexpr std::size_t Unbounded = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t BySkips = Unbounded - 1;
+
+// What a flight traced by proven skips is counted as, in samples of the shared table, for each
+// pixel its path crosses: a few evaluations and a proof each.
+constexpr double SkipCostPerPixel = 20;
 
 // One run of one flight: samples First … Last − 1 of the shared table, or, for the rest of a
 // flight beyond the table, every sample from First on with the flight's own chain
-// (Last = Unbounded).
+// (Last = Unbounded), or the whole flight by proven skips (Last = BySkips).
 struct Work {
   std::size_t Flight, Run;
   std::size_t First, Last;
@@ -40,8 +46,30 @@ int TracingSetup::ResolvedThreads() const {
 // through memory on every sample.
 template <Truncation How>
 static void TraceRun(const TracedFlight& flight, const SampleTimes& table, const Work& work,
-                     const PenStamp& shape, std::int32_t* buffer, auto& out) {
+                     const PenStamp& shape, std::int32_t* buffer, std::vector<PixelRun>& runs,
+                     auto& out) {
   DotRule rule(shape, flight.ColumnsNeverDecrease());
+  if (work.Last == BySkips) {
+    // The runs of samples on one pixel, each a sample that is no repeat of the one before.
+    const SkippingTracer skips(flight.Velocity(), flight.ScaleX(), flight.ScaleY(),
+                               flight.FlightTime());
+    skips.RunsInto(runs, shape.FirstColumnPastRight());
+    out.Dots.reserve(2 * runs.size());
+    for (const PixelRun& run : runs) {
+      if (rule.Of(run.Column, run.Row) == DotRule::Verdict::End) {
+        out.Ended = true;
+        break;
+      }
+      if (shape.Touches(run.Column, run.Row)) {
+        out.Dots.push_back(static_cast<std::int32_t>(run.Column));
+        out.Dots.push_back(static_cast<std::int32_t>(run.Row));
+      }
+    }
+    out.Any = rule.Any();
+    out.LastColumn = rule.LastColumn();
+    out.LastRow = rule.LastRow();
+    return;
+  }
   std::int32_t* put = buffer;
   const auto keep = [&](std::int64_t column, std::int64_t row) {
     // A dot that shows lies at most the pen's reach off the surface: both fit into 32 bits.
@@ -143,14 +171,34 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
     return static_cast<int>(f) != skipped && flights[f].FlightTime() >= 0;
   };
 
+  // Flights with many samples to each pixel are traced by proven skips, each as one piece of
+  // work; they need no table.
+  std::vector<char> bySkips(count, 0);
+  double skipWork = 0;  // [samples]
+  for (std::size_t f = 0; f < count; ++f) {
+    // Only where the dots can show for long: most flights drawn at a much smaller one's scale
+    // pass the right edge within a few samples.
+    if (traced(f) && flights[f].FlightTime() >= ShortestSkippedFlight &&
+        flights[f].TimeToReach(shape.FirstColumnPastRight()) >= ShortestSkippedFlight) {
+      const TracedFlight& flight = flights[f];
+      const SkippingTracer skips(flight.Velocity(), flight.ScaleX(), flight.ScaleY(),
+                                 flight.FlightTime());
+      if (skips.WorthSkipping(shape.FirstColumnPastRight())) {
+        bySkips[f] = 1;
+        skipWork += SkipCostPerPixel * skips.PixelsCrossed(shape.FirstColumnPastRight());
+      }
+    }
+  }
+  const auto bySamples = [&](std::size_t f) { return traced(f) && !bySkips[f]; };
+
   // One table for all, as long as the longest flight, or as far as its dots can show. About
   // 100 samples a second of that are the work; where all flights together have fewer samples
   // than a run, the table and the buffers would cost more than they save, and the flights are
   // stamped as they come instead.
   double longest = -1;
-  double expected = 0;
+  double expected = skipWork;
   for (std::size_t f = 0; f < count; ++f) {
-    if (traced(f)) {
+    if (bySamples(f)) {
       const TracedFlight& flight = flights[f];
       const double showing =
           std::min(flight.FlightTime(), flight.TimeToReach(shape.FirstColumnPastRight()));
@@ -173,8 +221,17 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
   std::vector<std::size_t> samples(count, 0);  // in the table
   std::vector<std::size_t> runCount(count, 0);
   std::size_t mostRuns = 0;
+  std::vector<Work> work;
+  std::size_t totalSamples = static_cast<std::size_t>(skipWork);
   for (std::size_t f = 0; f < count; ++f) {
-    if (!traced(f)) {
+    if (bySkips[f]) {
+      // The skipping flights first: each is one piece, and the longest.
+      runs_[f].resize(1);
+      work.push_back({f, 0, 0, BySkips});
+    }
+  }
+  for (std::size_t f = 0; f < count; ++f) {
+    if (!bySamples(f)) {
       continue;
     }
     samples[f] = table.CountUpTo(flights[f].FlightTime());
@@ -183,8 +240,6 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
     runs_[f].resize(runCount[f]);
     mostRuns = std::max(mostRuns, runCount[f]);
   }
-  std::vector<Work> work;
-  std::size_t totalSamples = 0;
   for (std::size_t run = 0; run < mostRuns; ++run) {
     for (std::size_t f = 0; f < count; ++f) {
       if (run >= runCount[f]) {
@@ -216,6 +271,7 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
   const auto trace = [&] {
     try {
       const auto buffer = std::make_unique_for_overwrite<std::int32_t[]>(2 * runLength);
+      std::vector<PixelRun> runs;  // of a flight traced by skips
       for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < work.size();
            i = next.fetch_add(1, std::memory_order_relaxed)) {
         const Work& w = work[i];
@@ -223,13 +279,13 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
         const TracedFlight& flight = flights[w.Flight];
         switch (flight.FastestTruncation()) {
           case Truncation::StoreAlone:
-            TraceRun<Truncation::StoreAlone>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::StoreAlone>(flight, table, w, shape, buffer.get(), runs, out);
             break;
           case Truncation::TruncatingStore:
-            TraceRun<Truncation::TruncatingStore>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::TruncatingStore>(flight, table, w, shape, buffer.get(), runs, out);
             break;
           case Truncation::Rounding:
-            TraceRun<Truncation::Rounding>(flight, table, w, shape, buffer.get(), out);
+            TraceRun<Truncation::Rounding>(flight, table, w, shape, buffer.get(), runs, out);
             break;
         }
       }

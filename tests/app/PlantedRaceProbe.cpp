@@ -3,10 +3,11 @@
 // has the truncating store before each run it traces; the link puts the function below in front
 // of that call (--wrap), and there the window's thread writes a counter that the other tracing
 // threads read, with nothing ordering the two. Calculate on the real window, pressed as the
-// user presses it (through Qt's event and signal dispatch), traces a flight long enough to be
-// shared out among threads; ThreadSanitizer must report the race and end the run. The test
-// around it (tests/app/CMakeLists.txt) passes only when the report names this function.
-// Needs at least two processors, since the tracing starts no more threads than can run at once.
+// user presses it (through Qt's event and signal dispatch), eight times with the worst-case
+// flight, traces flights enough to be shared out among threads (each such flight, traced by
+// proven skips, is one piece of work); ThreadSanitizer must report the race and end the run. The
+// test around it (tests/app/CMakeLists.txt) passes only when the report names this function. Needs
+// at least two processors, since the tracing starts no more threads than can run at once.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -35,7 +36,9 @@ extern "C" bool __wrap__Z18HasTruncatingStorev() {
 
 TEST_F(WindowTest, PlantedRaceInTheTracingIsReached) {
   windowThread = std::this_thread::get_id();
-  // About 161,000 samples: more than one thread's worth.
-  Calculate("7899", "89.9");
+  // Eight flights of about 161,000 samples on 1,517 pixels each: more than one thread's worth.
+  for (int i = 0; i < 8; ++i) {
+    Calculate("7899", "89.9");
+  }
   EXPECT_GT(planted, 0) << "the tracing never asked for the truncating store";
 }

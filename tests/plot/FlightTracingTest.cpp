@@ -432,6 +432,12 @@ std::vector<HistoryCase> HistoryCases() {
            Row(300, 60, "Оливковый"), Row(7899, 89.9, "Черный"), Row(2e-3, 10, "Фиолетовый")},
           OwnScales(1e-3, 45),
           Layers::LabelsGridFlights},
+      // Steep flights traced by skips that pass the right edge: each ends on its first sample
+      // past it, which is where the current point stays.
+      HistoryCase{"SkippedPastTheRightEdge",
+                  {Row(7899, 89.9, "Синий"), Row(7899, 89.5, "Красный")},
+                  {OwnScales(7899, 89.9).x * 2, OwnScales(7899, 89.9).y},
+                  Layers::LabelsGridFlights},
       // At a minute flight's scale the steep flights' heights pass the holding limit.
       HistoryCase{"MixedAtAMinuteFlightsScale",
                   {Row(1e-3, 0.01, "Красный"), Row(7899, 89.9, "Синий"), Row(10, 45, "Зеленый"),
@@ -752,9 +758,17 @@ TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   const Scales s = OwnScales(7899, 89.9);
   const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
   EXPECT_EQ(TracedFlights(one, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 1);
-  const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
+  // Four worst-case flights with their heights a thousand times as tall: a pixel for nearly
+  // every one of their 644,816 samples, all of which are traced.
+  const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y * 1000));
   EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 8);
   EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 1}).ThreadsUsed(), 1);
+  // At their own scale they are traced by skips, one piece of work each: no more threads than
+  // flights.
+  const std::vector<TracedFlight> skipped(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
+  const int used = TracedFlights(skipped, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed();
+  EXPECT_GE(used, 1);
+  EXPECT_LE(used, 4);
 }
 
 // ---- The shared table of sample times -------------------------------------------------------

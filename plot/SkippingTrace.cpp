@@ -1,0 +1,506 @@
+#include "plot/SkippingTrace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/FlightFormulas.h"
+#include "model/PlotFrame.h"
+#include "platform/numbers/ExtendedMath.h"
+#include "platform/numbers/FloatError.h"
+#include "plot/FlightSamples.h"
+
+namespace {
+
+// A flight is worth skipping from this many samples to each pixel on: below it, visiting every
+// sample with the shared table costs less than predicting, proving and bisecting. The soft
+// type's samples cost several times more than the x87 unit's; skipping, which works in doubles
+// nearly everywhere, costs about the same with either.
+#if FLIGHT_EXTENDED_IS_SOFT
+constexpr double SkipFrom = 6;
+#else
+constexpr double SkipFrom = 16;
+#endif
+
+// Pixels and proofs work on doubles: the position in pixels by the same formula in doubles
+// (each constant a double), within Share × (its terms' sizes) + Least of the extended value the
+// pixel is cut from (they differ by a few parts in 2^53 of the terms, and by no more than
+// 2^-1074 px for each underflowing step). A proof over a stretch takes that twice.
+constexpr double Share = 0x1p-48;
+constexpr double Least = 0x1p-1000;
+// Half, made a little larger: the apex term ScaleY × G / 2 × (t_b − t_a)² over its roundings.
+constexpr Extended HalfAndMore = 0x1.0001p-1L;
+// How close to the apex a stretch may end and still count as on one side of it: far wider than
+// the roundings of B / G.
+constexpr double BeforeApex = 1 - 0x1p-30;
+constexpr double AfterApex = 1 + 0x1p-30;
+
+// trunc(p) held at ±2^62, as TruncatedPixels cuts the same value (NaN far up).
+[[gnu::always_inline]] inline std::int64_t CutDouble(double p) {
+  constexpr std::int64_t Held = std::int64_t{1} << 62;
+  if (!(p < 0x1p62)) {
+    return Held;
+  }
+  return p <= -0x1p62 ? -Held : static_cast<std::int64_t>(p);
+}
+
+// The first time after `now` at which h(t) = rise t − fall t², highest at `apex` [s], leaves
+// [low, high] [s]: ∞ where it never does, NaN where it cannot be told. `halfPerFall` is
+// 1 / (2 fall). Doubles: only a prediction.
+[[gnu::always_inline]] inline double LeavesAt(double rise, double fall, double halfPerFall,
+                                              double apex, double low, double high, double now) {
+  if (std::isnan(low) || std::isnan(high)) {
+    return NAN;
+  }
+  if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
+    return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
+  }
+  // h(t) ≥ c between the roots of fall t² − rise t + c = 0, (rise ± √disc) / (2 fall), one
+  // of them as q / (2 fall) and the other as 2c / q, so that neither cancels.
+  const auto root = [&](double c, bool larger, double& t) {
+    const double disc = rise * rise - 4 * fall * c;
+    if (!(disc >= 0)) {
+      return false;
+    }
+    const double q = rise >= 0 ? rise + std::sqrt(disc) : rise - std::sqrt(disc);
+    // With rise ≥ 0, q / (2 fall) is the larger root; with rise < 0 the smaller.
+    if (larger == (rise >= 0)) {
+      t = q * halfPerFall;
+    } else {
+      t = q != 0 ? 2 * c / q : 0;
+    }
+    return true;
+  };
+  double t;
+  // Upwards through `high`, while rising: before any fall through `low`.
+  if (now < apex && std::isfinite(high) && root(high, false, t) && t > now) {
+    return t;
+  }
+  // Downwards through `low`, after the apex.
+  if (std::isfinite(low) && root(low, true, t)) {
+    return std::max(t, now);
+  }
+  return INFINITY;
+}
+
+}  // namespace
+
+// ---- The clock -------------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline const SampleClock::Stretch& SampleClock::Holding(
+    std::size_t i) const {
+  std::size_t k = firstOfBlock_[i / BlockSamples];
+  while (k + 1 < stretches_.size() && stretches_[k + 1].First <= i) {
+    ++k;
+  }
+  return stretches_[k];
+}
+
+[[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
+  const std::uint64_t k = i - s.First;
+  if (k >= s.Reach) {
+    return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
+  }
+  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
+}
+
+SampleClock::SampleClock() {
+  // Each stretch holds its times as whole multiples of the unit in the last place of its first
+  // time (every later time is a multiple of it too): t = (Base + k × StepUnits) × Unit, exact in
+  // integers and exactly converted, since each such time is a double. A new stretch starts
+  // wherever that form would not give the chain's own time, so TimeOf equals the chain for
+  // every sample by construction.
+  double time = 0;
+  for (std::size_t i = 0; i < Samples; ++i) {
+    const double next = NextSampleTime(time, i);
+    if (stretches_.empty() || TimeIn(stretches_.back(), i) != time) {
+      const double step = next - time;  // exact: next ≤ 2 × time, or time = 0
+      const int exponent = time > 0 ? std::ilogb(time) - 52 : std::ilogb(step) - 52;
+      Stretch s{};
+      s.First = i;
+      s.Unit = std::ldexp(1.0, exponent);
+      s.Base = static_cast<std::uint64_t>(time / s.Unit);
+      s.StepUnits = static_cast<std::uint64_t>(step / s.Unit);
+      s.Start = time;
+      // The k for which Base + k × StepUnits stays below 2^63.
+      s.Reach = (std::uint64_t{1} << 63) / std::max<std::uint64_t>(s.StepUnits, 1) / 2;
+      stretches_.push_back(s);
+    }
+    time = next;
+  }
+  timeAfter_ = time;
+  // The stretch that holds the first sample of each block, for finding any sample's at once.
+  firstOfBlock_.resize(Samples / BlockSamples);
+  std::size_t k = 0;
+  for (std::size_t block = 0; block < firstOfBlock_.size(); ++block) {
+    while (k + 1 < stretches_.size() && stretches_[k + 1].First <= block * BlockSamples) {
+      ++k;
+    }
+    firstOfBlock_[block] = k;
+  }
+}
+
+const SampleClock& SampleClock::Shared() {
+  static const SampleClock clock;
+  return clock;
+}
+
+double SampleClock::TimeOf(std::size_t i) const {
+  return TimeIn(Holding(i), i);
+}
+
+std::size_t SampleClock::CountUpTo(double limit) const {
+  if (limit >= timeAfter_) {
+    return Samples + 1;
+  }
+  return Count(limit, true);
+}
+
+std::size_t SampleClock::CountBelow(double limit) const {
+  return Count(limit, false);
+}
+
+std::size_t SampleClock::Count(double limit, bool inclusive) const {
+  const auto passes = [&](double t) { return inclusive ? t <= limit : t < limit; };
+  // Times grow strictly, so the samples that pass are 0 … some n − 1: the last stretch whose
+  // first time passes holds the last of them.
+  const auto after = std::partition_point(stretches_.begin(), stretches_.end(),
+                                          [&](const Stretch& s) { return passes(s.Start); });
+  if (after == stretches_.begin()) {
+    return 0;  // also for NaN
+  }
+  const Stretch& s = *(after - 1);
+  const std::size_t end = after == stretches_.end() ? Samples : after->First;
+  // A first guess from the step, then exact steps to the last time that passes.
+  const double guess = std::floor((limit - s.Start) / (static_cast<double>(s.StepUnits) * s.Unit));
+  std::size_t i = s.First;
+  if (guess > 0) {
+    i = guess < static_cast<double>(end - s.First) ? s.First + static_cast<std::size_t>(guess)
+                                                   : end - 1;
+  }
+  while (i > s.First && !passes(TimeOf(i))) {
+    --i;
+  }
+  while (i + 1 < end && passes(TimeOf(i + 1))) {
+    ++i;
+  }
+  return i + 1;
+}
+
+// ---- The tracer ------------------------------------------------------------------------------
+
+struct SkippingTracer::Sample {
+  double Time;          // [s]
+  double Across;        // [px] x × ScaleX by the formula in doubles
+  double High;          // [px] y × ScaleY by the formula in doubles
+  std::int64_t Column;  // [px]
+  std::int64_t Row;     // [px]
+};
+
+SkippingTracer::SkippingTracer(double Speed, double Angle, double ScaleX, double ScaleY)
+    : SkippingTracer(LaunchVelocity(Speed, Angle), ScaleX, ScaleY,
+                     StoreDouble(FlightTime(Speed, Angle))) {}
+
+SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, double ScaleY,
+                               double FlightTime)
+    : velocity_(Velocity), scaleX_(ScaleX), scaleY_(ScaleY), flightTime_(FlightTime) {
+  columnsNeverDecrease_ =
+      IsFinite(velocity_.Along) && velocity_.Along >= 0 && std::isfinite(ScaleX) && ScaleX >= 0;
+  const std::size_t count = flightTime_ >= 0 ? clock_->CountUpTo(flightTime_) : std::size_t{0};
+  canSkip_ = columnsNeverDecrease_ && IsFinite(velocity_.Up) && std::isfinite(ScaleY) &&
+             ScaleY >= 0 && count <= SampleClock::Samples;
+  samples_ = canSkip_ ? count : 0;
+  // The formula in doubles; an overflow makes a value or its bound infinite, and then the
+  // extended formula gives the pixel and nothing is proven.
+  acrossPerSecond_ = static_cast<double>(velocity_.Along) * ScaleX;
+  rise_ = static_cast<double>(velocity_.Up) * ScaleY;
+  fall_ = static_cast<double>(G) / 2 * ScaleY;
+  acrossBound_ = Share * acrossPerSecond_;
+  riseBound_ = Share * std::abs(rise_);
+  fallBound_ = Share * fall_;
+  const double apex = static_cast<double>(velocity_.Up / G);  // [s]
+  risingUntil_ = apex * BeforeApex;
+  fallingFrom_ = apex * AfterApex;
+  curvature_ = static_cast<double>((Extended(ScaleY) * G) * HalfAndMore);
+  secondsPerColumn_ = 1 / acrossPerSecond_;
+  halfPerFall_ = 1 / (2 * fall_);
+  apex_ = rise_ * halfPerFall_;
+}
+
+// trunc(p) held at ±2^62, by the quickest way this processor has.
+[[gnu::always_inline]] inline std::int64_t SkippingTracer::Cut(Extended p) const {
+  return byStore_ ? TruncatedPixelsByStore(p) : TruncatedPixels(p);
+}
+
+// The pixel of the sample at `time` exactly as the every-sample tracing computes it:
+// x = (cos α × V) × t and y = ((sin α × V) × t) − ((g × t) × t) / 2, each scaled and cut to a
+// pixel held at ±2^62.
+[[gnu::always_inline]] inline void SkippingTracer::Exactly(double time, std::int64_t& column,
+                                                           std::int64_t& row) const {
+  const FlightPoint p = PositionAt(velocity_, Extended(time));
+  column = PlotFrame::OriginColumn + Cut(p.X * Extended(scaleX_));
+  row = PlotFrame::OriginRow - Cut(p.Y * Extended(scaleY_));
+}
+
+// The sample at `time`: its position in doubles, and its pixel from there where the bound
+// leaves no doubt (as nearly everywhere), else exactly.
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::AtTime(double time,
+                                                                            bool exactly) const {
+  const double across = acrossPerSecond_ * time;
+  const double high = rise_ * time - (fall_ * time) * time;
+  const double acrossOff = acrossBound_ * time + Least;
+  const double highOff = riseBound_ * time + (fallBound_ * time) * time + Least;
+  Sample s{time, across, high, 0, 0};
+  const std::int64_t column = CutDouble(across - acrossOff);
+  const std::int64_t height = CutDouble(high - highOff);
+  // Written so that an infinity or NaN anywhere fails.
+  if (!exactly && std::isfinite(across + acrossOff + std::abs(high) + highOff) &&
+      column == CutDouble(across + acrossOff) && height == CutDouble(high + highOff)) {
+    s.Column = PlotFrame::OriginColumn + column;
+    s.Row = PlotFrame::OriginRow - height;
+  } else {
+    Exactly(time, s.Column, s.Row);
+  }
+  return s;
+}
+
+[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i,
+                                                                        bool exactly) const {
+  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i), exactly);
+}
+
+// Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
+// columns by their order, the rows by the concave height and the bound on its roundings.
+[[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
+  const double ta = a.Time, tb = b.Time;
+  const double slack = 2 * (riseBound_ * tb + (fallBound_ * tb) * tb + Least);
+  const double low = std::min(a.High, b.High) - slack;
+  double high = std::max(a.High, b.High) + slack;
+  if (!(tb <= risingUntil_) && !(ta >= fallingFrom_)) {
+    const double span = tb - ta;
+    high = high + curvature_ * (span * span);
+  }
+  return std::isfinite(low) && std::isfinite(high) && CutDouble(low) == CutDouble(high);
+}
+
+// The last sample, from `index` up to `last`, that the closed-form crossings of the next column
+// and row predict to lie on sample a's pixel.
+[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(const Sample& a,
+                                                                    std::size_t index,
+                                                                    std::size_t last,
+                                                                    RowForecast& row) const {
+  constexpr double Held = 0x1p62;
+  double next = INFINITY;  // [s] when the pixel changes
+  const double across = a.Across;
+  if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && across < Held) {
+    // across ≥ 0: the cut is its floor (a conversion, where floor would be a call).
+    next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) * secondsPerColumn_;
+  }
+  // The row's crossing holds for every later sample in the same row until it comes: a run
+  // that ends in a new column keeps it.
+  if (!(row.Row == a.Row && row.Leaves > a.Time)) {
+    const double high = a.High;
+    double low, top;  // the heights [px] between which the row stays
+    if (std::isnan(high)) {
+      low = top = NAN;  // a height past the doubles' range: no prediction
+    } else if (high >= Held) {
+      low = Held;
+      top = INFINITY;
+    } else if (high <= -Held) {
+      low = -INFINITY;
+      top = -Held;
+    } else {
+      const double k = static_cast<double>(static_cast<std::int64_t>(high));
+      low = k > 0 ? k : k - 1;
+      top = k < 0 ? k : k + 1;
+    }
+    row.Row = a.Row;
+    row.Leaves = LeavesAt(rise_, fall_, halfPerFall_, apex_, low, top, a.Time);
+  }
+  const double leaves = row.Leaves;
+  next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
+  if (!(next > a.Time)) {
+    return index;
+  }
+  // The samples come every 0.01 s, to within far less than a sample over any stretch of a
+  // flight: the last one before `next` from that, made sure of by its exact time.
+  const double steps = (next - a.Time) * 100;
+  if (!(steps < static_cast<double>(last - index))) {
+    return last;
+  }
+  std::size_t b = index + static_cast<std::size_t>(steps);
+  while (b > index && !(SampleClock::TimeIn(clock_->Holding(b), b) < next)) {
+    --b;
+  }
+  return b;
+}
+
+// The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
+class SkippingTracer::Tracing {
+ public:
+  Tracing(const SkippingTracer& flight, std::int64_t stopColumn, bool exactly,
+          std::vector<PixelRun>& runs)
+      : flight_(flight), stopColumn_(stopColumn), exactly_(exactly), runs_(runs) {
+    // Room for about as many runs as pixels crossed and a few more, written in place and cut to
+    // the runs there are at the end.
+    const double pixels = flight.PixelsCrossed(stopColumn);
+    runs_.resize(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
+  }
+
+  ~Tracing() { runs_.resize(count_); }
+
+  [[gnu::always_inline]] Sample At(std::size_t i) {
+    ++evaluations_;
+    return flight_.At(i, exactly_);
+  }
+
+  // Sample i, the first after the last one known: a new run where its pixel differs.
+  [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
+    if (count_ > 0 && runs_[count_ - 1].Column == s.Column && runs_[count_ - 1].Row == s.Row) {
+      return;
+    }
+    if (count_ == runs_.size()) [[unlikely]] {
+      runs_.resize(2 * count_);
+    }
+    runs_[count_++] = {i, s.Column, s.Row};
+    if (s.Column >= stopColumn_) {
+      stopped_ = true;
+    }
+  }
+
+  // Samples a + 1 … b, with a and b known and a the last one added.
+  void Resolve(std::size_t a, const Sample& sa, std::size_t b, const Sample& sb) {
+    if (stopped_) {
+      return;
+    }
+    if (b == a + 1) {
+      Add(b, sb);
+      return;
+    }
+    if (sa.Column == sb.Column && sa.Row == sb.Row && flight_.Proven(sa, sb)) {
+      return;
+    }
+    const std::size_t m = a + (b - a) / 2;
+    const Sample sm = At(m);
+    Resolve(a, sa, m, sm);
+    Resolve(m, sm, b, sb);
+  }
+
+  bool Stopped() const { return stopped_; }
+  const PixelRun& LastRun() const { return runs_[count_ - 1]; }
+  std::size_t Evaluations() const { return evaluations_; }
+
+ private:
+  const SkippingTracer& flight_;
+  std::int64_t stopColumn_;
+  bool exactly_;
+  std::vector<PixelRun>& runs_;
+  std::size_t count_ = 0;  // runs so far
+  std::size_t evaluations_ = 0;
+  bool stopped_ = false;
+};
+
+std::vector<PixelRun> SkippingTracer::Runs(std::int64_t stopColumn, SkippingCounts* counts,
+                                           StretchChoice choice, Pixels exactly) const {
+  std::vector<PixelRun> runs;
+  RunsInto(runs, stopColumn, counts, choice, exactly);
+  return runs;
+}
+
+void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                              SkippingCounts* counts, StretchChoice choice, Pixels exactly) const {
+  if (!canSkip_) {
+    EverySample(runs, stopColumn, counts);
+    return;
+  }
+  Tracing tracing(*this, stopColumn, exactly == Pixels::Exact, runs);
+  if (samples_ > 0) {
+    const std::size_t last = samples_ - 1;
+    std::size_t a = 0;
+    Sample at = tracing.At(0);
+    tracing.Add(0, at);
+    RowForecast row;
+    if (choice == StretchChoice::Halved && last > 0) {
+      tracing.Resolve(0, at, last, tracing.At(last));
+      a = last;
+    }
+    while (!tracing.Stopped() && a < last) {
+      const std::size_t b = Predicted(at, a, last, row);
+      if (b > a) {
+        const Sample end = tracing.At(b);
+        const bool proven = end.Column == at.Column && end.Row == at.Row && Proven(at, end);
+        if (!proven) {
+          tracing.Resolve(a, at, b, end);
+        }
+        a = b;
+        at = end;
+        if (!proven) {
+          continue;
+        }
+      }
+      if (a < last) {
+        at = tracing.At(++a);
+        tracing.Add(a, at);
+      }
+    }
+  }
+  if (counts) {
+    counts->Samples = tracing.Stopped() ? tracing.LastRun().First + 1 : samples_;
+    counts->Evaluations = tracing.Evaluations();
+  }
+}
+
+// Every sample, one after the other, for a flight without the proofs: the times of the chain
+// itself, however long the flight.
+void SkippingTracer::EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                                 SkippingCounts* counts) const {
+  runs.clear();
+  std::size_t i = 0;
+  for (double time = 0; time <= flightTime_; time = NextSampleTime(time, i++)) {
+    std::int64_t column, row;
+    Exactly(time, column, row);
+    if (!runs.empty() && runs.back().Column == column && runs.back().Row == row) {
+      continue;
+    }
+    runs.push_back({i, column, row});
+    if (columnsNeverDecrease_ && column >= stopColumn) {
+      ++i;
+      break;
+    }
+  }
+  if (counts) {
+    counts->Samples = i;
+    counts->Evaluations = i;
+  }
+}
+
+// The samples up to where the columns pass stopColumn, and the pixels a path through them
+// crosses: its columns and the rows it climbs and falls.
+double SkippingTracer::ShowingTime(std::int64_t stopColumn) const {
+  double showing = flightTime_;  // [s]
+  if (acrossPerSecond_ > 0) {
+    const double columns =
+        static_cast<double>(stopColumn) - PlotFrame::OriginColumn + 1;  // [px] to the stop
+    showing = std::min(showing, columns / acrossPerSecond_);
+  }
+  return showing;
+}
+
+double SkippingTracer::PixelsCrossed(std::int64_t stopColumn) const {
+  const double showing = ShowingTime(stopColumn);
+  const double height = rise_ * showing - fall_ * showing * showing;  // [px] at the end
+  double rows = std::abs(height);
+  if (apex_ > 0 && apex_ < showing) {
+    const double top = rise_ * apex_ - fall_ * apex_ * apex_;
+    rows = 2 * top - height;
+  }
+  return acrossPerSecond_ * showing + rows + 1;
+}
+
+bool SkippingTracer::WorthSkipping(std::int64_t stopColumn) const {
+  if (!canSkip_ || samples_ == 0) {
+    return false;
+  }
+  const double samples = std::min(ShowingTime(stopColumn) * 100 + 1, static_cast<double>(samples_));
+  const double pixels = PixelsCrossed(stopColumn);
+  return std::isfinite(pixels) && samples >= SkipFrom * pixels;
+}
