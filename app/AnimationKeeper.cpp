@@ -10,6 +10,10 @@
 
 #include "plot/PlotImage.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 bool IsUserInput(QEvent::Type type) {
@@ -90,7 +94,13 @@ bool AnimationKeeper::Idle() {
     return false;
   }
   if (!clock_.Hurried) {
+#ifdef __EMSCRIPTEN__
+    // In a browser page the wait hands the page back to the browser (asyncify), which then
+    // shows the repaints and passes on the keys; a sleep of the thread would stop both.
+    emscripten_sleep(1);
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
   }
   return true;
 }
