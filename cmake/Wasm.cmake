@@ -27,7 +27,7 @@ function(flight_wasm_finish)
     # The program in the page: the fonts built in and registered at start; modal boxes and the
     # paced trace wait for the browser through asyncify, which lets the page paint and take
     # input meanwhile.
-    target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebFonts.cpp)
+    target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)

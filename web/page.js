@@ -60,7 +60,7 @@
     let aborted = false;
     createQtAppInstance({
       qtContainerElements: [screen],
-      thisProgram: 'Project1',
+      thisProgram: '/Project1',  // the program's file, whose name the boxes' caption is
       locateFile: function (name) { return name; },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },

@@ -2,12 +2,14 @@
 // pixels are compared with (tests/web/page_test.py). Runs the window offscreen, presses its
 // buttons as the commands say, and saves the plot control's 800 × 450 pixels where told:
 //   calc SPEED ANGLE COLOUR   speed and angle as typed, COLOUR the row of the colour list
-//   prev | next | maxh | maxr | clear | markup | nomarkup | help
+//   prev | next | maxh | maxr | clear | markup | nomarkup | help   the buttons
+//   anim                      a click on the animation check box
 //   shot NAME                 writes OUTDIR/NAME.png
 // The animation runs on a counter that moves 50 ms a reading, so traces end at once.
 // Usage: flight_plot_reference HISTORY OUTDIR
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
       form.Button8->click();
     } else if (command == u"help") {
       form.Button9->click();
+    } else if (command == u"anim") {
+      form.CheckBox1->click();
     } else if (command == u"shot" && words.size() == 2) {
       QCoreApplication::processEvents();
       const QString path = folder.filePath(words[1] + QStringLiteral(".png"));
