@@ -579,9 +579,8 @@ TEST_P(TracedTogether, EqualsThePlainTracing) {
   const auto& [c, setup] = GetParam();
   PlotImage together, plain, oneByOne;
   int threads = 0;
-  RedrawLayers(together, c, [&, &c = c, &setup = setup] {
-    threads = DrawTogether(together, c, setup.setup);
-  });
+  RedrawLayers(together, c,
+               [&, &c = c, &setup = setup] { threads = DrawTogether(together, c, setup.setup); });
   Redraw(plain, c, DrawFlightPlain);
   Redraw(oneByOne, c, [](PlotImage& image, double speed, double angle, double sx, double sy) {
     DrawFlight(image, 0, speed, angle, sx, sy);
