@@ -96,8 +96,11 @@ bool AnimationKeeper::Idle() {
   if (!clock_.Hurried) {
 #ifdef __EMSCRIPTEN__
     // In a browser page the wait hands the page back to the browser (asyncify), which then
-    // shows the repaints and passes on the keys; a sleep of the thread would stop both.
+    // shows the repaints; a sleep of the thread would stop them. The browser hands over input
+    // at once, during the wait, so it is dropped (and Esc heard) there too.
+    dropping_ = true;
     emscripten_sleep(1);
+    dropping_ = false;
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 #endif

@@ -310,12 +310,16 @@ def main():
             if middle is None and time.monotonic() - start > 3:
                 middle = differing(web, paced)[0]
                 page.screenshot('paced-middle')
+                page.type_into('Edit1', '77')  # dropped: the window takes no input meanwhile
             if web == paced:
                 break
         took = time.monotonic() - start
         check(middle is not None and middle > 0, 'half-way the trace is not finished yet')
         check(7.0 <= took <= 12.0, 'the 1.443 s flight is traced in its real time, 7.2 s'
               ' (took %.1f s)' % took)
+        time.sleep(0.5)
+        typed = page.clipboard_of('Edit1')
+        check(typed == '10', 'a click and keys during the trace change nothing (speed %r)' % typed)
 
         # Esc finishes a long trace (30 m/s at 60 degrees: 5.3 s of flight, 26.5 s traced).
         page.type_into('Edit1', '30')
