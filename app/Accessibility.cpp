@@ -101,14 +101,15 @@ QString PlotText(const PlotReport& report) {
 
 }  // namespace
 
-void InstallAccessibleInterfaces() {
+void InstallAccessibleInterfaces(QWidget* window) {
   static const bool installed = [] {
     QAccessible::installFactory(ControlRoles);
-    // Installed last, so that it is asked first and gates the interfaces of the others too.
-    GateAccessibleChanges();
     return true;
   }();
   (void)installed;
+  // Installed after the factory above, so that it is asked first and gates the interfaces of
+  // the others too.
+  GateAccessibleChanges(window);
 }
 
 void NarratePlot(ImageControl& plot, const PlotReport& report) {
@@ -116,7 +117,7 @@ void NarratePlot(ImageControl& plot, const PlotReport& report) {
 }
 
 void DescribeForScreenReaders(const ScreenReaderControls& form) {
-  InstallAccessibleInterfaces();
+  InstallAccessibleInterfaces(form.Form);
   ForgetWrongRole(form.Form, QAccessible::Window);
   ForgetWrongRole(form.Plot, QAccessible::Graphic);
 

@@ -40,8 +40,9 @@ struct PlotReport {
 };
 
 // Installs the interfaces that give the panels, the image and the form their roles, and the
-// gate of AccessibleGate above them all. Call before the controls exist; more calls do nothing.
-void InstallAccessibleInterfaces();
+// gate of AccessibleGate above the controls of `window`. Call before the controls exist; the
+// interfaces are installed once, and the window is gated once.
+void InstallAccessibleInterfaces(QWidget* window);
 // Names and describes the controls. Call once, when the controls exist.
 void DescribeForScreenReaders(const ScreenReaderControls& controls);
 // Tells the screen reader what the plot now shows, in the words of its description.

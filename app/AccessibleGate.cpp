@@ -5,8 +5,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
+#include "app/AccessibleText.h"
 #include "app/CommandGuard.h"
-#include "app/body.h"
 
 namespace {
 
@@ -120,21 +123,30 @@ class GatedInterface : public QAccessibleInterface,
       Text()->setCursorPosition(position);
     }
   }
-  QString text(int start, int end) const override { return Text()->text(start, end); }
+  // The text questions are answered here from the control's text: Qt 6.4's own answers loop for
+  // ever for some words and sentences (at the end of a field's text, before a sign at its start)
+  // and are wrong for others (the end of the text, the pieces before and after).
+  QString text(int start, int end) const override { return TextBetween(AllText(), start, end); }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                            int* end) const override {
-    return Text()->textBeforeOffset(offset, boundary, start, end);
+    return Answer(offset, boundary, TextSide::Before, start, end);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                           int* end) const override {
-    return Text()->textAfterOffset(offset, boundary, start, end);
+    return Answer(offset, boundary, TextSide::After, start, end);
   }
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                        int* end) const override {
-    return Text()->textAtOffset(offset, boundary, start, end);
+    return Answer(offset, boundary, TextSide::At, start, end);
   }
   int characterCount() const override { return Text()->characterCount(); }
-  QRect characterRect(int offset) const override { return Text()->characterRect(offset); }
+  QRect characterRect(int offset) const override {
+    // Past the text is nowhere (Qt's help box warns of a position out of range there).
+    if (offset < 0 || offset >= Text()->characterCount()) {
+      return {};
+    }
+    return CharacterPlace(object(), offset, Text()->characterRect(offset));
+  }
   int offsetAtPoint(const QPoint& point) const override { return Text()->offsetAtPoint(point); }
   void scrollToSubstring(int start, int end) override {
     if (Open()) {
@@ -142,7 +154,16 @@ class GatedInterface : public QAccessibleInterface,
     }
   }
   QString attributes(int offset, int* start, int* end) const override {
-    return Text()->attributes(offset, start, end);
+    QString attributes = Text()->attributes(offset, start, end);
+    // A field without attributes of its own is one run of none, not a run of no characters (from
+    // Qt's runs of none Orca built a field's line one character short: "1" for "10").
+    if (attributes.isEmpty() && *start == *end) {
+      const int length = Text()->characterCount();
+      const bool inside = offset == -1 || (offset >= 0 && offset <= length);
+      *start = inside ? 0 : -1;
+      *end = inside ? length : -1;
+    }
+    return attributes;
   }
 
   // QAccessibleEditableTextInterface
@@ -212,13 +233,29 @@ class GatedInterface : public QAccessibleInterface,
   QAccessibleValueInterface* Value() const { return inner_->valueInterface(); }
   QAccessibleTableInterface* Table() const { return inner_->tableInterface(); }
 
+  QString AllText() const { return Text()->text(0, Text()->characterCount()); }
+  QString Answer(int offset, QAccessible::TextBoundaryType boundary, TextSide side, int* start,
+                 int* end) const {
+    TextPiece piece = TextAround(AllText(), offset, boundary, side, LineStartsOf(object()));
+    *start = piece.Start;
+    *end = piece.End;
+    return piece.Text;
+  }
+
   QAccessibleInterface* inner_;
   QAccessible::Id innerId_;
 };
 
-bool InsideMainWindow(QObject* object) {
-  for (QObject* o = object; o != nullptr; o = o->parent()) {
-    if (dynamic_cast<TForm1*>(o) != nullptr) {
+// The windows whose controls are gated, each until it is destroyed.
+std::vector<const QObject*>& GatedWindows() {
+  static std::vector<const QObject*> windows;
+  return windows;
+}
+
+bool InsideGatedWindow(const QObject* object) {
+  const std::vector<const QObject*>& windows = GatedWindows();
+  for (const QObject* o = object; o != nullptr; o = o->parent()) {
+    if (std::find(windows.begin(), windows.end(), o) != windows.end()) {
       return true;
     }
   }
@@ -228,7 +265,7 @@ bool InsideMainWindow(QObject* object) {
 bool makingQtsOwn = false;  // the factory is asking Qt for the interface it wraps
 
 QAccessibleInterface* GatedControls(const QString&, QObject* object) {
-  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || !InsideMainWindow(object)) {
+  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || !InsideGatedWindow(object)) {
     return nullptr;
   }
   // Qt's own interface for the control, from the factories installed before this one. Qt keeps it
@@ -241,10 +278,19 @@ QAccessibleInterface* GatedControls(const QString&, QObject* object) {
 
 }  // namespace
 
-void GateAccessibleChanges() {
+void GateAccessibleChanges(QObject* window) {
   static const bool installed = [] {
     QAccessible::installFactory(GatedControls);
     return true;
   }();
   (void)installed;
+  std::vector<const QObject*>& windows = GatedWindows();
+  if (window == nullptr || std::find(windows.begin(), windows.end(), window) != windows.end()) {
+    return;
+  }
+  windows.push_back(window);
+  QObject::connect(window, &QObject::destroyed, [window] {
+    std::vector<const QObject*>& gated = GatedWindows();
+    gated.erase(std::remove(gated.begin(), gated.end(), window), gated.end());
+  });
 }

@@ -5,7 +5,15 @@
 // selection and cursor, scroll-bar values, and row or column selection. Reading is never refused.
 // Rows of the colour list's hidden view are Qt's own cells, which can change only that view's
 // highlight, never the chosen colour.
+//
+// The questions about a control's text (the pieces at, before and after an offset, a stretch of
+// text, a field's attribute run, the help box's character places) are answered by the gate
+// itself (AccessibleText), where Qt 6.4's own answers loop for ever or are wrong.
 #pragma once
 
-// Installs the interface factory, once; call before the window's controls get interfaces.
-void GateAccessibleChanges();
+class QObject;
+
+// Gates the controls inside `window` (its descendants): installs the interface factory, once, and
+// keeps the window among the gated ones until it is destroyed. Call before the window's controls
+// get interfaces.
+void GateAccessibleChanges(QObject* window);

@@ -369,7 +369,7 @@ ScreenReaderControls ControlsForScreenReaders(TForm1& form) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  InstallAccessibleInterfaces();  // before any control can be asked for its interface
+  InstallAccessibleInterfaces(this);  // before any control can be asked for its interface
   Form1 = this;
   // The controls in the order of the layout, which is their stacking order.
   SetUpWindow(*this);

@@ -27,6 +27,7 @@
 #include "platform/numbers/ExtendedMath.h"
 #include "platform/numbers/FloatError.h"
 #include "plot/FlightSamples.h"
+#include "plot/PenStamp.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
 #include "plot/TracedFlights.h"
@@ -321,7 +322,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       flights.emplace_back(worst.FlightTable[i].Speed, worst.FlightTable[i].Angle,
                            worst.FlightTable[0].ScaleX, worst.FlightTable[0].ScaleY);
     }
-    const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(FlightPenWidth), {});
+    const TracedFlights traced(flights, -1, PenStamp(FlightPenWidth), {});
     const double tableBytes =
         static_cast<double>(traced.TableSize()) * (sizeof(double) + sizeof(Extended));
     std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",

@@ -11,17 +11,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "platform/numbers/ExtendedBits.h"
+#include "platform/numbers/Extended.h"
 #include "platform/numbers/ExtendedMath.h"
 #include "tests/numbers/MpfrReference.h"
 
 namespace {
-
-// An Extended with all its digits and in hexadecimal, through long double, which holds every
-// value of either Extended type exactly.
-std::string Shown(Extended x) {
-  return Describe(static_cast<long double>(x));
-}
 
 bool IsFinite(const ExtendedFields& p) {
   // The exponent of ∞ and NaN, and the unnormals (integer bit clear above exponent 0), which

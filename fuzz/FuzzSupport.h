@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numbers/Extended.h"
+
 // The separator chosen by a control byte: ',' when bit 1 is clear, '.' when it is set, so that a
 // seed file whose first byte is the separator itself reads as that separator.
 inline char16_t SeparatorOf(std::uint8_t control) {
@@ -19,5 +21,11 @@ inline char16_t SeparatorOf(std::uint8_t control) {
 // The text in double quotes, printable ASCII as it stands and every other character as \uXXXX.
 std::string Quoted(std::u16string_view text);
 
-// An Extended with all its digits and in hexadecimal, such as "0.1 (0xc.cc...p-7)".
+// A value with all its digits and in hexadecimal, such as "0.1 (0xc.cc...p-7)".
 std::string Describe(long double value);
+
+// The same for an Extended, through long double, which holds every value of either Extended type
+// exactly.
+inline std::string Shown(Extended x) {
+  return Describe(static_cast<long double>(x));
+}

@@ -2,7 +2,7 @@
 // characters. Properties: ReadNumber never crashes or hangs and throws nothing but ConvertError;
 // it accepts exactly the texts that a table-driven automaton of the grammar accepts, except
 // those whose value is beyond the extended range; and an accepted text gives, bit for bit, the
-// nearest Extended with the text's sign, as decided by exact integer arithmetic.
+// nearest Extended with the text's sign, as MPFR reads the text's digits and exponent.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ExactDecimal.h"
 #include "FuzzSupport.h"
 #include "platform/numbers/NumberText.h"
+#include "tests/numbers/MpfrReference.h"
 
 namespace {
 
@@ -141,6 +141,8 @@ std::string Context(std::u16string_view text, char16_t separator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool rangeSet = (UseExtendedRange(), true);
+  (void)rangeSet;
   if (size == 0) {
     return 0;
   }
@@ -148,10 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string text = DecodeText(data + 1, size - 1);
 
   bool accepted = true;
-  // The checks below work on the x87 long double, which holds either Extended type exactly.
-  long double value = 0;
+  Extended value = 0;
   try {
-    value = static_cast<long double>(ReadNumber(text, separator));
+    value = ReadNumber(text, separator);
   } catch (const ConvertError&) {
     accepted = false;
   }
@@ -160,17 +161,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!MatchGrammar(text, separator, parts)) {
     if (accepted) {
       FuzzFail("a text outside the grammar is rejected",
-               Context(text, separator) + " read as " + Describe(value));
+               Context(text, separator) + " read as " + Shown(value));
     }
     return 0;
   }
   const std::int64_t exponent10 = (parts.negativeExponent ? -parts.exponent : parts.exponent) -
                                   static_cast<std::int64_t>(parts.fractionDigits.size());
-  const ExactDecimal exact(parts.integerDigits + parts.fractionDigits, exponent10);
-  if (exact.Overflows()) {
+  const Extended nearest =
+      ReferenceDecimal(parts.negative, parts.integerDigits + parts.fractionDigits, exponent10);
+  if (IsInf(nearest)) {
     if (accepted) {
       FuzzFail("a value beyond the extended range is rejected",
-               Context(text, separator) + " read as " + Describe(value));
+               Context(text, separator) + " read as " + Shown(value));
     }
     return 0;
   }
@@ -178,15 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzFail("a text of the grammar within the extended range is accepted",
              Context(text, separator) + " raised ConvertError");
   }
-  // The sign and a canonical magnitude fix every bit, so this is a bit-exact comparison; a zero
-  // keeps the text's sign too ("-0" and "-1e-5000" give −0).
-  if (std::signbit(value) != parts.negative || !exact.IsNearest(std::fabs(value))) {
+  // All bits, the sign included: a zero keeps the text's sign too ("-0" and "-1e-5000" give −0).
+  if (!SameBits(value, nearest)) {
     // The neighbours help to see which way the reader was off.
     FuzzFail("the value is the nearest Extended, with the text's sign",
-             Context(text, separator) + " read as " + Describe(value) + "; neighbours " +
-                 Describe(static_cast<long double>(NextAfter(Extended(value), -INFINITY))) +
-                 " and " +
-                 Describe(static_cast<long double>(NextAfter(Extended(value), INFINITY))));
+             Context(text, separator) + " read as " + Shown(value) + ", nearest " + Shown(nearest) +
+                 "; neighbours " + Shown(NextAfter(value, -INFINITY)) + " and " +
+                 Shown(NextAfter(value, INFINITY)));
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 // or of a rounding boundary. Properties: WriteNumber gives exactly the text that the format
 // rules give for the value rounded to 15 significant digits with halves away from zero (computed
 // here from the C library's exact decimal expansion), and ReadNumber reads that text back as the
-// nearest Extended to the rounded decimal.
+// nearest Extended to the rounded decimal, as MPFR reads it.
 #include <locale.h>
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "ExactDecimal.h"
 #include "FuzzSupport.h"
 #include "platform/numbers/NumberText.h"
+#include "tests/numbers/MpfrReference.h"
 
 namespace {
 
@@ -251,7 +251,9 @@ std::u16string Format(bool negative, const Rounded& r, char16_t separator) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool cLocaleSet = uselocale(CLocale()) != static_cast<locale_t>(nullptr);
+  static const bool rangeSet = (UseExtendedRange(), true);
   (void)cLocaleSet;
+  (void)rangeSet;
   long double value = 0;
   if (!BuildValue(data, size, value)) {
     return 0;
@@ -274,17 +276,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              context + ", written " + Quoted(written) + ", expected " + Quoted(expected));
   }
 
-  long double readBack = 0;  // exact for either Extended type
+  Extended readBack = 0;
   try {
-    readBack = static_cast<long double>(ReadNumber(written, separator));
+    readBack = ReadNumber(written, separator);
   } catch (const ConvertError&) {
     FuzzFail("the written text reads back", context + ", written " + Quoted(written));
   }
-  const ExactDecimal decimal(rounded.digits,
-                             rounded.exponent - static_cast<int>(rounded.digits.size()) + 1);
-  if (std::signbit(readBack) != std::signbit(value) || !decimal.IsNearest(std::fabs(readBack))) {
+  const Extended nearest =
+      ReferenceDecimal(std::signbit(value), rounded.digits,
+                       rounded.exponent - static_cast<int>(rounded.digits.size()) + 1);
+  if (!SameBits(readBack, nearest)) {
     FuzzFail("the written text reads back as the nearest Extended to the rounded value",
-             context + ", written " + Quoted(written) + ", read back " + Describe(readBack));
+             context + ", written " + Quoted(written) + ", read back " + Shown(readBack) +
+                 ", nearest " + Shown(nearest));
   }
   return 0;
 }

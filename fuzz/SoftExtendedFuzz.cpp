@@ -14,39 +14,16 @@
 
 #include "FuzzSupport.h"
 #include "platform/numbers/SoftExtended.h"
+#include "tests/support/SoftExtendedCheck.h"
 
 namespace {
 
-using soft_extended::Encoding;
-
-long double Hardware(Encoding e) {
-  long double x = 0;
-  unsigned char bytes[sizeof x] = {};
-  std::memcpy(bytes, &e.significand, 8);
-  std::memcpy(bytes + 8, &e.signExponent, 2);
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
-}
-
-Encoding BitsOf(long double x) {
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  Encoding e{};
-  std::memcpy(&e.significand, bytes, 8);
-  std::memcpy(&e.signExponent, bytes + 8, 2);
-  return e;
-}
-
-bool Same(Encoding a, Encoding b) {
-  return a.significand == b.significand && a.signExponent == b.signExponent;
-}
-
 // The integer bit set exactly where the x87 unit sets it: for every biased exponent but 0.
-Encoding Canonical(Encoding e) {
+ExtendedEncoding Canonical(ExtendedEncoding e) {
   if ((e.signExponent & 0x7fff) == 0) {
-    e.significand &= ~soft_extended::kIntegerBit;
+    e.significand &= ~ExtendedIntegerBit;
   } else {
-    e.significand |= soft_extended::kIntegerBit;
+    e.significand |= ExtendedIntegerBit;
   }
   return e;
 }
@@ -68,35 +45,35 @@ class Bytes {
   std::size_t position_ = 0;
 };
 
-constexpr Encoding kEdges[] = {
-    {0, 0},                                      // +0
-    {1, 0},                                      // smallest subnormal
-    {0x7fffffffffffffff, 0},                     // largest subnormal
-    {soft_extended::kIntegerBit, 1},             // smallest normal
-    {soft_extended::kIntegerBit, 16383},         // 1
-    {0xc000000000000000, 16383},                 // 1.5
-    {0xffffffffffffffff, 16382},                 // just below 1
-    {soft_extended::kIntegerBit, 16383 + 62},    // 2^62
-    {soft_extended::kIntegerBit, 16383 + 63},    // 2^63
-    {0xffffffffffffffff, 16383 + 62},            // just below 2^63
-    {0xffffffffffffffff, 0x7ffe},                // the largest value
-    {soft_extended::kIntegerBit, 0x7ffe},        // 2^16383
-    {0xfffffffffffff800, 16383 + 1023},          // DBL_MAX
-    {0xfffffffffffffc00, 16383 + 1023},          // DBL_MAX + half its last place
-    {soft_extended::kIntegerBit, 16383 - 1022},  // DBL_MIN
-    {soft_extended::kIntegerBit, 16383 - 1074},  // the smallest double subnormal
-    {0xc000000000000000, 16383 - 1075},          // ¾ of it
-    {soft_extended::kIntegerBit, 0x7fff},        // ∞
-    {0xc000000000000000, 0x7fff},                // a quiet NaN
-    {0x8000000000000001, 0x7fff},                // a signalling NaN
-    {0xa3d70a3d70a3d70a, 16383 - 7},             // 0.01
-    {0x9ccccccccccccccd, 16383 + 3},             // 9.8
-    {0xc90fdaa22168c235, 16383 + 1},             // π
+constexpr ExtendedEncoding kEdges[] = {
+    {0, 0},                              // +0
+    {1, 0},                              // smallest subnormal
+    {0x7fffffffffffffff, 0},             // largest subnormal
+    {ExtendedIntegerBit, 1},             // smallest normal
+    {ExtendedIntegerBit, 16383},         // 1
+    {0xc000000000000000, 16383},         // 1.5
+    {0xffffffffffffffff, 16382},         // just below 1
+    {ExtendedIntegerBit, 16383 + 62},    // 2^62
+    {ExtendedIntegerBit, 16383 + 63},    // 2^63
+    {0xffffffffffffffff, 16383 + 62},    // just below 2^63
+    {0xffffffffffffffff, 0x7ffe},        // the largest value
+    {ExtendedIntegerBit, 0x7ffe},        // 2^16383
+    {0xfffffffffffff800, 16383 + 1023},  // DBL_MAX
+    {0xfffffffffffffc00, 16383 + 1023},  // DBL_MAX + half its last place
+    {ExtendedIntegerBit, 16383 - 1022},  // DBL_MIN
+    {ExtendedIntegerBit, 16383 - 1074},  // the smallest double subnormal
+    {0xc000000000000000, 16383 - 1075},  // ¾ of it
+    {ExtendedIntegerBit, 0x7fff},        // ∞
+    {0xc000000000000000, 0x7fff},        // a quiet NaN
+    {0x8000000000000001, 0x7fff},        // a signalling NaN
+    {0xa3d70a3d70a3d70a, 16383 - 7},     // 0.01
+    {0x9ccccccccccccccd, 16383 + 3},     // 9.8
+    {0xc90fdaa22168c235, 16383 + 1},     // π
 };
 constexpr int kEdgeCount = sizeof kEdges / sizeof kEdges[0];
 
 // Steps the encoding `steps` places up or down in magnitude, staying canonical and finite.
-Encoding Nudged(Encoding e, int steps) {
+ExtendedEncoding Nudged(ExtendedEncoding e, int steps) {
   if ((e.signExponent & 0x7fff) == 0x7fff) {
     return e;
   }
@@ -104,11 +81,11 @@ Encoding Nudged(Encoding e, int steps) {
   // The finite magnitudes in order are the integers (biased − 1) × 2^63 + significand for normal
   // values and the significand for subnormals; that order is what a step follows.
   const unsigned biased = e.signExponent & 0x7fffu;
-  soft_extended::U128 ordinal = biased == 0 ? e.significand
-                                            : (soft_extended::U128{biased - 1} << 63) +
-                                                  (e.significand & ~soft_extended::kIntegerBit) +
-                                                  soft_extended::kIntegerBit;
-  const soft_extended::U128 last = (soft_extended::U128{0x7ffe - 1} << 63) + ~std::uint64_t{0};
+  extended_format::U128 ordinal = biased == 0 ? e.significand
+                                              : (extended_format::U128{biased - 1} << 63) +
+                                                    (e.significand & ~ExtendedIntegerBit) +
+                                                    ExtendedIntegerBit;
+  const extended_format::U128 last = (extended_format::U128{0x7ffe - 1} << 63) + ~std::uint64_t{0};
   if (steps < 0) {
     ordinal = ordinal < static_cast<unsigned>(-steps) ? 0 : ordinal - static_cast<unsigned>(-steps);
   } else {
@@ -116,18 +93,18 @@ Encoding Nudged(Encoding e, int steps) {
                   ? last
                   : ordinal + static_cast<unsigned>(steps);
   }
-  if (ordinal < soft_extended::kIntegerBit) {
+  if (ordinal < ExtendedIntegerBit) {
     return {static_cast<std::uint64_t>(ordinal), sign};
   }
-  const auto high = static_cast<unsigned>((ordinal - soft_extended::kIntegerBit) >> 63);
-  const auto low = static_cast<std::uint64_t>(ordinal) & ~soft_extended::kIntegerBit;
-  return {low | soft_extended::kIntegerBit, static_cast<std::uint16_t>(sign | (high + 1))};
+  const auto high = static_cast<unsigned>((ordinal - ExtendedIntegerBit) >> 63);
+  const auto low = static_cast<std::uint64_t>(ordinal) & ~ExtendedIntegerBit;
+  return {low | ExtendedIntegerBit, static_cast<std::uint16_t>(sign | (high + 1))};
 }
 
-Encoding Operand(Bytes& in, Encoding other) {
+ExtendedEncoding Operand(Bytes& in, ExtendedEncoding other) {
   const auto kind = static_cast<unsigned>(in.Take(1));
   const auto sign = static_cast<std::uint16_t>((kind & 0x80) << 8);
-  Encoding e{};
+  ExtendedEncoding e{};
   switch (kind % 7) {
     case 0:  // raw bits
       e.significand = in.Take(8);
@@ -145,13 +122,13 @@ Encoding Operand(Bytes& in, Encoding other) {
       const std::uint64_t bits = in.Take(8);
       double d = 0;
       std::memcpy(&d, &bits, sizeof d);
-      e = BitsOf(static_cast<long double>(d));
+      e = X87Encoding(static_cast<long double>(d));
       return e;
     }
     case 4: {  // a short significand: few bits set from the top, near 1 or anywhere
       const int bits = 1 + static_cast<int>(in.Take(1) % 40);
       const std::uint64_t top = in.Take(5) | 1;
-      const std::uint64_t significand = (top << (64 - bits)) | soft_extended::kIntegerBit;
+      const std::uint64_t significand = (top << (64 - bits)) | ExtendedIntegerBit;
       const auto exponentByte = static_cast<int>(in.Take(1));
       const int biased = (exponentByte & 0x80) != 0 ? static_cast<int>(in.Take(2) % 0x7fff)
                                                     : 16383 + (exponentByte & 0x7f) - 64;
@@ -175,23 +152,18 @@ Encoding Operand(Bytes& in, Encoding other) {
   return e;
 }
 
-std::string Hex(Encoding e) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04x:%016llx", e.signExponent,
-                static_cast<unsigned long long>(e.significand));
-  return text;
-}
-
-void Check(const char* operation, Encoding a, Encoding b, Encoding expected, Encoding actual) {
-  if (!Same(expected, actual)) {
-    FuzzFail(operation,
-             Hex(a) + " and " + Hex(b) + ": x87 " + Hex(expected) + ", soft " + Hex(actual));
+void Check(const char* operation, ExtendedEncoding a, ExtendedEncoding b, ExtendedEncoding expected,
+           ExtendedEncoding actual) {
+  if (!SameEncoding(expected, actual)) {
+    FuzzFail(operation, HexOf(a) + " and " + HexOf(b) + ": x87 " + HexOf(expected) + ", soft " +
+                            HexOf(actual));
   }
 }
 
-void CheckBool(const char* operation, Encoding a, Encoding b, bool expected, bool actual) {
+void CheckBool(const char* operation, ExtendedEncoding a, ExtendedEncoding b, bool expected,
+               bool actual) {
   if (expected != actual) {
-    FuzzFail(operation, Hex(a) + " and " + Hex(b) + ": x87 " + std::to_string(expected) +
+    FuzzFail(operation, HexOf(a) + " and " + HexOf(b) + ": x87 " + std::to_string(expected) +
                             ", soft " + std::to_string(actual));
   }
 }
@@ -200,20 +172,20 @@ void CheckBool(const char* operation, Encoding a, Encoding b, bool expected, boo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
-  const Encoding a = Operand(in, {soft_extended::kIntegerBit, 16383});
-  const Encoding b = Operand(in, a);
+  const ExtendedEncoding a = Operand(in, {ExtendedIntegerBit, 16383});
+  const ExtendedEncoding b = Operand(in, a);
   const std::uint64_t integerBits = in.Take(8);
 
-  const long double ha = Hardware(a);
-  const long double hb = Hardware(b);
+  const long double ha = X87Value(a);
+  const long double hb = X87Value(b);
   const SoftExtended sa = SoftExtended::FromEncoding(a);
   const SoftExtended sb = SoftExtended::FromEncoding(b);
 
-  Check("a + b", a, b, BitsOf(ha + hb), (sa + sb).ToEncoding());
-  Check("a - b", a, b, BitsOf(ha - hb), (sa - sb).ToEncoding());
-  Check("a * b", a, b, BitsOf(ha * hb), (sa * sb).ToEncoding());
-  Check("a / b", a, b, BitsOf(ha / hb), (sa / sb).ToEncoding());
-  Check("-a", a, b, BitsOf(-ha), (-sa).ToEncoding());
+  Check("a + b", a, b, X87Encoding(ha + hb), (sa + sb).ToEncoding());
+  Check("a - b", a, b, X87Encoding(ha - hb), (sa - sb).ToEncoding());
+  Check("a * b", a, b, X87Encoding(ha * hb), (sa * sb).ToEncoding());
+  Check("a / b", a, b, X87Encoding(ha / hb), (sa / sb).ToEncoding());
+  Check("-a", a, b, X87Encoding(-ha), (-sa).ToEncoding());
   CheckBool("a == b", a, b, ha == hb, sa == sb);
   CheckBool("a != b", a, b, ha != hb, sa != sb);
   CheckBool("a < b", a, b, ha < hb, sa < sb);
@@ -225,27 +197,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double da = static_cast<double>(ha);
   const double ds = static_cast<double>(sa);
   if (std::memcmp(&da, &ds, sizeof da) != 0) {
-    Check("(double)a", a, a, BitsOf(da), BitsOf(ds));
+    Check("(double)a", a, a, X87Encoding(da), X87Encoding(ds));
   }
   double d = 0;
   std::memcpy(&d, &integerBits, sizeof d);
-  Check("from double", a, b, BitsOf(static_cast<long double>(d)), SoftExtended(d).ToEncoding());
+  Check("from double", a, b, X87Encoding(static_cast<long double>(d)),
+        SoftExtended(d).ToEncoding());
   const auto n = static_cast<std::int64_t>(integerBits);
-  Check("from int64", a, b, BitsOf(static_cast<long double>(n)), SoftExtended(n).ToEncoding());
-  Check("from int", a, b, BitsOf(static_cast<long double>(static_cast<int>(n))),
+  Check("from int64", a, b, X87Encoding(static_cast<long double>(n)), SoftExtended(n).ToEncoding());
+  Check("from int", a, b, X87Encoding(static_cast<long double>(static_cast<int>(n))),
         SoftExtended(static_cast<int>(n)).ToEncoding());
   if (ha > -0x1p63L - 1 && ha < 0x1p63L) {  // where the conversion is defined
     const auto expected = static_cast<std::int64_t>(ha);
     const auto actual = static_cast<std::int64_t>(sa);
     if (expected != actual) {
       FuzzFail("(int64_t)a",
-               Hex(a) + ": x87 " + std::to_string(expected) + ", soft " + std::to_string(actual));
+               HexOf(a) + ": x87 " + std::to_string(expected) + ", soft " + std::to_string(actual));
     }
   }
 
   // The rounding steps: truncation, the magnitude, the parity of a whole number.
-  Check("trunc(a)", a, a, BitsOf(std::trunc(ha)), sa.Trunc().ToEncoding());
-  Check("fabs(a)", a, a, BitsOf(std::fabs(ha)), sa.Abs().ToEncoding());
+  Check("trunc(a)", a, a, X87Encoding(std::trunc(ha)), sa.Trunc().ToEncoding());
+  Check("fabs(a)", a, a, X87Encoding(std::fabs(ha)), sa.Abs().ToEncoding());
   CheckBool("isnan(a)", a, a, std::isnan(ha), sa.IsNan());
   CheckBool("isinf(a)", a, a, std::isinf(ha), sa.IsInf());
   CheckBool("isfinite(a)", a, a, std::isfinite(ha), sa.IsFinite());
@@ -253,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::isfinite(ha)) {
     const long double whole = std::trunc(ha);
     CheckBool("whole a is even", a, a, std::fmod(whole, 2.0L) == 0,
-              SoftExtended::FromEncoding(BitsOf(whole)).IsEvenWhole());
+              SoftExtended::FromEncoding(X87Encoding(whole)).IsEvenWhole());
   }
   return 0;
 }

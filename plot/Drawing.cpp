@@ -11,7 +11,7 @@
 #include "model/PlotFrame.h"
 #include "plot/FlightTracing.h"
 #include "plot/PenColors.h"
-#include "plot/PenStamp.h"
+#include "plot/PlotGeometry.h"
 #include "plot/PlotImage.h"
 #include "plot/ScaleLabels.h"
 
@@ -33,6 +33,7 @@ void WriteLabel(PlotImage& image, std::int64_t x, std::int64_t y, const ScaleLab
 
 void DrawAxes(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // The vertical axis and the left stroke of its arrowhead, then the right stroke.
@@ -52,6 +53,7 @@ void DrawAxes(PlotImage& image) {
 
 void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Black);
   image.SetPenWidth(3);
   // Every tick pitch along the horizontal axis, from the origin; the label hangs below the tick.
@@ -70,6 +72,7 @@ void DrawScaleLabels(PlotImage& image, double ScaleX, double ScaleY) {
 
 void DrawExtraMarkup(PlotImage& image) {
   using namespace PlotFrame;
+  using namespace PlotGeometry;
   image.SetPenColor(Grey);
   image.SetPenWidth(1);
   for (int i = 1; i <= GridLines; ++i) {

@@ -58,8 +58,7 @@ void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
       break;
     }
   }
-  const TracedFlights dots(traced, flights.Animated, PlotImage::ShapeOfPen(FlightPenWidth),
-                           flights.Setup);
+  const TracedFlights dots(traced, flights.Animated, PenStamp(FlightPenWidth), flights.Setup);
   for (std::size_t i = 0; i < traced.size(); ++i) {
     if (onTurn) {
       onTurn(i);

@@ -1,29 +1,48 @@
 // The dot that a line from a point to itself leaves with a given pen, as one pixel span per row
-// around the point, stamped straight into the surface's scanlines: the same pixels as the wide
-// line's rule, without its per-pixel geometry. It refers to the surface directly, so it is valid
-// only until the image is cleared or its pen changes. It does not move the current point.
+// around the point, stamped straight into the plot surface's scanlines: the same pixels as the
+// wide line's rule, without its per-pixel geometry. A stamp bound to a surface refers to its
+// pixels directly and stamps the one colour it was bound with; it moves no current point.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include <QImage>
 
-#include "plot/PlotImage.h"
+#include "plot/PlotGeometry.h"
 
 class PenStamp {
  public:
   static constexpr int MaxWidth = 32;  // [px]
 
+  // No dot at all, bound to no surface: what a pen of 1 px or less leaves.
+  PenStamp() = default;
+  // The shape of the dot of a pen `width` px wide (at most MaxWidth), bound to no surface: the
+  // offsets (dx, dy) whose pixel centre lies within width / 2 of the point, tested exactly as
+  // the wide line tests them (for an even width the centres sit half a pixel off the grid).
+  explicit PenStamp(int width);
+
+  // The same dot bound to an 800 × 450 RGB32 surface, stamping `colour`. Takes the surface's
+  // bits, which detaches it from any copy, so the stamp writes into this surface only.
+  PenStamp On(QImage& surface, QRgb colour) const {
+    assert(surface.width() == PlotGeometry::Width && surface.height() == PlotGeometry::Height);
+    PenStamp bound = *this;
+    bound.bits_ = reinterpret_cast<QRgb*>(surface.bits());
+    bound.stride_ = surface.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    bound.colour_ = colour;
+    return bound;
+  }
+
   // Whether any pixel of the dot at (x, y) lies on the surface.
   bool Touches(std::int64_t x, std::int64_t y) const {
     // Compared this way round so that no coordinate, however large, overflows.
-    return rows_ > 0 && x >= -right_ && x < PlotImage::Width - left_ && y >= -bottom_ &&
-           y < PlotImage::Height - top_;
+    return rows_ > 0 && x >= -right_ && x < PlotGeometry::Width - left_ && y >= -bottom_ &&
+           y < PlotGeometry::Height - top_;
   }
 
   // The first column from which on a dot has no pixel on the surface [px].
-  std::int64_t FirstColumnPastRight() const { return PlotImage::Width - left_; }
+  std::int64_t FirstColumnPastRight() const { return PlotGeometry::Width - left_; }
 
   // Sets the visible pixels of the dot at (x, y) to the pen colour. Always inlined, so that
   // DrawFlight's sample loop stays free of calls.
@@ -33,8 +52,8 @@ class PenStamp {
     }
     // On the surface or at most MaxWidth beside it: the coordinates fit into int.
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-    if (cx + left_ >= 0 && cx + right_ < PlotImage::Width && cy + top_ >= 0 &&
-        cy + bottom_ < PlotImage::Height) {
+    if (cx + left_ >= 0 && cx + right_ < PlotGeometry::Width && cy + top_ >= 0 &&
+        cy + bottom_ < PlotGeometry::Height) {
       // Wholly on the surface, as most dots are: no clipping.
       QRgb* line = bits_ + static_cast<std::ptrdiff_t>(cy + top_) * stride_ + cx;
       if (fivePixelDisc_) {
@@ -59,12 +78,12 @@ class PenStamp {
     }
     for (int i = 0; i < rows_; ++i) {
       const int row = cy + top_ + i;
-      if (row < 0 || row >= PlotImage::Height) {
+      if (row < 0 || row >= PlotGeometry::Height) {
         continue;
       }
       const int from = cx + spans_[i].Left < 0 ? 0 : cx + spans_[i].Left;
-      const int to =
-          cx + spans_[i].Right >= PlotImage::Width ? PlotImage::Width - 1 : cx + spans_[i].Right;
+      const int to = cx + spans_[i].Right >= PlotGeometry::Width ? PlotGeometry::Width - 1
+                                                                 : cx + spans_[i].Right;
       QRgb* line = bits_ + static_cast<std::ptrdiff_t>(row) * stride_;
       for (int column = from; column <= to; ++column) {
         line[column] = colour_;
@@ -73,7 +92,6 @@ class PenStamp {
   }
 
  private:
-  friend class PlotImage;
   struct Span {
     int Left, Right;  // [px] offsets of the first and last pixel of a row from the point
   };

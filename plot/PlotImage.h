@@ -11,7 +11,7 @@
 
 #include <QImage>
 
-#include "model/PlotFrame.h"
+#include "plot/PlotGeometry.h"
 
 class PenStamp;
 class TickCounter;
@@ -31,8 +31,8 @@ struct AnimationPacer {
 
 class PlotImage {
  public:
-  static constexpr int Width = PlotFrame::Width;    // [px]
-  static constexpr int Height = PlotFrame::Height;  // [px]
+  static constexpr int Width = PlotGeometry::Width;    // [px]
+  static constexpr int Height = PlotGeometry::Height;  // [px]
 
   PlotImage();
   ~PlotImage();
@@ -58,12 +58,9 @@ class PlotImage {
   // The same as MoveTo(x, y) followed by LineTo(x, y), pixel for pixel, with (x, y) as the
   // current point afterwards; pens up to PenStamp::MaxWidth are stamped from a table.
   void Dot(std::int64_t x, std::int64_t y);
-  // The dot of the current pen, for stamping many dots quickly. Requires a pen of at most
-  // PenStamp::MaxWidth; see PenStamp for how long it stays valid.
+  // The dot of the current pen on this surface, for stamping many dots quickly. Requires a pen
+  // of at most PenStamp::MaxWidth; valid until the image is cleared or its pen changes.
   PenStamp StampOfPen();
-  // The shape of the dot of a pen `width` px wide (at most PenStamp::MaxWidth), tied to no
-  // surface: good for PenStamp's questions about where a dot shows, not for stamping.
-  static PenStamp ShapeOfPen(int width);
   // Fills a box of the text's width by one line height (13 px) with white, its top-left corner
   // at (x, y), then draws the text (UTF-8) in black, without smoothing.
   void TextOut(std::int64_t x, std::int64_t y, std::string_view text);

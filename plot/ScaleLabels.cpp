@@ -1,10 +1,10 @@
 #include "plot/ScaleLabels.h"
 
-#include "model/PlotFrame.h"
 #include "platform/numbers/Extended.h"
 #include "platform/numbers/FloatError.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/numbers/Rounding.h"
+#include "plot/PlotGeometry.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // [px/m]: pixels / (8 × scale) and (i × pixels) / (8 × scale). The step is divided first, so a
 // zero scale fails there.
 ScaleLabel TickLabel(Extended pixels, double scale, int i) {
-  const Extended eightScales = PlotFrame::LabelSteps * Extended(scale);
+  const Extended eightScales = PlotGeometry::LabelSteps * Extended(scale);
   const double step = StoreDouble(CheckedDiv(pixels, eightScales));
   const double value = StoreDouble(CheckedDiv(i * pixels, eightScales));
   return MakeScaleLabel(step, value);
@@ -43,9 +43,9 @@ ScaleLabel MakeScaleLabel(double Step, double Value) {
 }
 
 ScaleLabel HorizontalTickLabel(double ScaleX, int i) {
-  return TickLabel(PlotFrame::HorizontalLabelSpan, ScaleX, i);
+  return TickLabel(PlotGeometry::HorizontalLabelSpan, ScaleX, i);
 }
 
 ScaleLabel VerticalTickLabel(double ScaleY, int i) {
-  return TickLabel(PlotFrame::VerticalLabelSpan, ScaleY, i);
+  return TickLabel(PlotGeometry::VerticalLabelSpan, ScaleY, i);
 }

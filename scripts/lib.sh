@@ -17,10 +17,10 @@ FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation 
   fonts-comfortaa)
 # What the screen-reader tests need: a virtual X display, a D-Bus session, the AT-SPI bus and
 # registry, and the Python binding that reads the window through them; the Orca screen reader
-# with its speech server, the Openbox window manager and xdotool to press keys; unshare to start
-# another root's X server beside the tests' own.
+# with its speech server, the Openbox window manager and xdotool to press keys; xclip to read the
+# clipboard as another program; unshare to start another root's X server beside the tests' own.
 A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
-  orca speech-dispatcher openbox xdotool util-linux)
+  orca speech-dispatcher openbox xdotool xclip util-linux)
 # What the desktop tests need: a virtual X display, a window manager that frames windows, and
 # the X utilities that read a window's frame, class and icon from outside.
 DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)

@@ -5,7 +5,8 @@
 // Where long double is that format (x86-64) Extended is long double; elsewhere, or when built
 // with FLIGHT_SOFT_EXTENDED, it is SoftExtended, the same format done in integers, with the same
 // bits for every result. Code using Extended goes through the functions below rather than
-// <cmath>, so it compiles and behaves alike with either type.
+// <cmath>, so it compiles and behaves alike with either type. The soft type's header comes in
+// only where it is the type.
 #pragma once
 
 #include <cfloat>
@@ -13,9 +14,10 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/numbers/SoftExtended.h"
+#include "platform/numbers/ExtendedFormat.h"
 
 #if defined(FLIGHT_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+#include "platform/numbers/SoftExtended.h"
 #define FLIGHT_EXTENDED_IS_SOFT 1
 using Extended = SoftExtended;
 #else
@@ -29,21 +31,12 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 // π to the full precision of Extended: 3.14159265358979323851…, the nearest value to π.
 inline constexpr Extended Pi = 0xc.90fdaa22168c235p-2L;
 
-// A finite value as integer parts: (−1)^negative × significand × 2^exponent, with the
-// significand as stored (its top bit set for a normal value; a subnormal or zero has exponent
-// −16445 and a smaller significand).
-struct ExtendedParts {
-  bool negative;
-  int exponent;
-  std::uint64_t significand;
-};
-
 #if FLIGHT_EXTENDED_IS_SOFT
 
-inline soft_extended::Encoding EncodingOf(Extended x) {
+inline ExtendedEncoding EncodingOf(Extended x) {
   return x.ToEncoding();
 }
-inline Extended FromEncoding(soft_extended::Encoding e) {
+inline Extended FromEncoding(ExtendedEncoding e) {
   return Extended::FromEncoding(e);
 }
 inline bool IsNan(Extended x) {
@@ -71,15 +64,15 @@ inline bool IsEvenWhole(Extended x) {
 
 #else
 
-inline soft_extended::Encoding EncodingOf(Extended x) {
-  soft_extended::Encoding e{};
+inline ExtendedEncoding EncodingOf(Extended x) {
+  ExtendedEncoding e{};
   unsigned char bytes[sizeof x];
   std::memcpy(bytes, &x, sizeof x);
   std::memcpy(&e.significand, bytes, 8);
   std::memcpy(&e.signExponent, bytes + 8, 2);
   return e;
 }
-inline Extended FromEncoding(soft_extended::Encoding e) {
+inline Extended FromEncoding(ExtendedEncoding e) {
   unsigned char bytes[sizeof(Extended)] = {};
   std::memcpy(bytes, &e.significand, 8);
   std::memcpy(bytes + 8, &e.signExponent, 2);
@@ -115,21 +108,24 @@ inline bool IsEvenWhole(Extended x) {
 // some amount in (0, 1) when `sticky`, else 0 (then the significand must not be 0). Beyond the
 // range it is an infinity, below it a subnormal or zero.
 inline Extended RoundedExtended(bool negative, std::int64_t exponent,
-                                soft_extended::U128 significand, bool sticky) {
-  return FromEncoding(soft_extended::RoundToEncoding(negative, exponent, significand, sticky));
+                                extended_format::U128 significand, bool sticky) {
+  return FromEncoding(extended_format::RoundToEncoding(negative, exponent, significand, sticky));
 }
 
-// A finite x as its parts.
-inline ExtendedParts Decompose(Extended x) {
-  const soft_extended::Encoding e = EncodingOf(x);
-  const int biased = e.signExponent & 0x7fff;
-  return {(e.signExponent & 0x8000) != 0, (biased == 0 ? 1 : biased) - soft_extended::kUnitOffset,
-          e.significand};
+// The fields of x, for any x: DecomposeFields and ComposeFields are inverse.
+inline ExtendedFields DecomposeFields(Extended x) {
+  const ExtendedEncoding e = EncodingOf(x);
+  ExtendedFields fields;
+  fields.Significand = e.significand;
+  fields.Negative = (e.signExponent & 0x8000) != 0;
+  fields.Exponent = e.signExponent & ExtendedExponentLimit;
+  return fields;
 }
 
-// The nearest Extended to the value of the parts (any significand and exponent).
-inline Extended Compose(ExtendedParts parts) {
-  return RoundedExtended(parts.negative, parts.exponent, parts.significand, false);
+inline Extended ComposeFields(ExtendedFields fields) {
+  const auto top = static_cast<std::uint16_t>((fields.Exponent & ExtendedExponentLimit) |
+                                              (fields.Negative ? 0x8000u : 0u));
+  return FromEncoding({fields.Significand, top});
 }
 
 // The neighbour of `from` in the direction of `to` (`to` itself when they are equal).
@@ -143,22 +139,22 @@ inline Extended NextAfter(Extended from, Extended to) {
   if (from == 0) {
     return FromEncoding({1, static_cast<std::uint16_t>(to < 0 ? 0x8000 : 0)});
   }
-  soft_extended::Encoding e = EncodingOf(from);
+  ExtendedEncoding e = EncodingOf(from);
   const bool away = (from < to) == (from > 0);  // the magnitude grows
   const auto sign = static_cast<std::uint16_t>(e.signExponent & 0x8000);
   unsigned biased = e.signExponent & 0x7fffu;
   if (away) {
     if (++e.significand == 0) {
-      e.significand = soft_extended::kIntegerBit;
+      e.significand = ExtendedIntegerBit;
       ++biased;
-    } else if (biased == 0 && e.significand == soft_extended::kIntegerBit) {
+    } else if (biased == 0 && e.significand == ExtendedIntegerBit) {
       biased = 1;
     }
-  } else if (e.significand == soft_extended::kIntegerBit && biased > 1) {
+  } else if (e.significand == ExtendedIntegerBit && biased > 1) {
     e.significand = ~std::uint64_t{0};
     --biased;
   } else {
-    if (--e.significand < soft_extended::kIntegerBit && biased == 1) {
+    if (--e.significand < ExtendedIntegerBit && biased == 1) {
       biased = 0;
     }
   }

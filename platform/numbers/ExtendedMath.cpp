@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/numbers/ExtendedBits.h"
+#include "platform/numbers/Extended.h"
 
 // How it works. The argument x = m · 2^e (m a 64-bit integer) is reduced exactly: x · 2/π is
 // formed with as many bits of 2/π as the exponent asks for (so every finite x is reduced as
@@ -22,7 +22,7 @@
 namespace {
 
 using Limb = std::uint64_t;
-__extension__ typedef unsigned __int128 Wide;
+using extended_format::U128;
 
 // 2/π = Σ TwoOverPi[i] · 2^(−64(i+1)): 19,200 bits, enough to reduce the largest Extended
 // (below 2^16384) to more than 2,800 bits. Computed from π by Machin's formula,
@@ -238,7 +238,7 @@ Fixed<F> Mul(const Fixed<F>& a, const Fixed<F>& b) {
   for (int i = 0; i < n; ++i) {
     Limb carry = 0;
     for (int j = 0; j < n; ++j) {
-      const Wide t = Wide{a.limb[i]} * b.limb[j] + product[i + j] + carry;
+      const U128 t = U128{a.limb[i]} * b.limb[j] + product[i + j] + carry;
       product[i + j] = static_cast<Limb>(t);
       carry = static_cast<Limb>(t >> 64);
     }
@@ -333,7 +333,7 @@ std::optional<Reduced<F>> ReduceLarge(Limb m, int e) {
     std::array<Limb, MaxWindow + 1> product;  // entries 0 … window are set below
     Limb carry = 0;
     for (int k = 0; k < window; ++k) {
-      const Wide t = Wide{m} * TwoOverPiBits(first + 64 * (window - 1 - k)) + carry;
+      const U128 t = U128{m} * TwoOverPiBits(first + 64 * (window - 1 - k)) + carry;
       product[k] = static_cast<Limb>(t);
       carry = static_cast<Limb>(t >> 64);
     }
@@ -505,16 +505,16 @@ std::optional<ExtendedFields> SineAt(Limb m, int e, bool negativeX, bool cosine,
 // ---- The first attempt: fractions of 128 bits and a shorter series ----
 
 // ⌊a · b / 2^128⌋ for fractions a, b of 128 bits, exact.
-Wide MulHigh(Wide a, Wide b) {
+U128 MulHigh(U128 a, U128 b) {
   const Limb a1 = static_cast<Limb>(a >> 64);
   const Limb a0 = static_cast<Limb>(a);
   const Limb b1 = static_cast<Limb>(b >> 64);
   const Limb b0 = static_cast<Limb>(b);
-  const Wide cross1 = Wide{a1} * b0;
-  const Wide cross0 = Wide{a0} * b1;
-  const Wide middle =
-      ((Wide{a0} * b0) >> 64) + static_cast<Limb>(cross1) + static_cast<Limb>(cross0);
-  return Wide{a1} * b1 + (cross1 >> 64) + (cross0 >> 64) + (middle >> 64);
+  const U128 cross1 = U128{a1} * b0;
+  const U128 cross0 = U128{a0} * b1;
+  const U128 middle =
+      ((U128{a0} * b0) >> 64) + static_cast<Limb>(cross1) + static_cast<Limb>(cross0);
+  return U128{a1} * b1 + (cross1 >> 64) + (cross0 >> 64) + (middle >> 64);
 }
 
 // Terms of the first attempt: with z ≤ 0.62 the first left out, z^14/28! or less, lies below
@@ -524,9 +524,9 @@ constexpr int FastTerms = 13;
 // above. A rounding boundary as close as that comes about once in 2^41 arguments.
 constexpr Limb FastErrorBound = Limb{1} << 22;
 
-Wide FastCoefficient(bool sine, int k) {
+U128 FastCoefficient(bool sine, int k) {
   const auto& full = sine ? Coefficients.Sine[k] : Coefficients.Cosine[k];
-  return (Wide{full[MaxLimbs - 2]} << 64) | full[MaxLimbs - 3];
+  return (U128{full[MaxLimbs - 2]} << 64) | full[MaxLimbs - 3];
 }
 
 // The same as SineAt<2>, with fractions below 1 held in one 128-bit integer each, which keeps
@@ -538,21 +538,21 @@ std::optional<ExtendedFields> SineFast(Limb m, int e, bool negativeX, bool cosin
     return std::nullopt;
   }
   const Orientation o = Orient(*red, cosine, negativeX);
-  const Wide r = (Wide{red->R.limb[1]} << 64) | red->R.limb[0];
+  const U128 r = (U128{red->R.limb[1]} << 64) | red->R.limb[0];
   const int shift = -2 * red->Exponent;
-  const Wide z = shift >= 128 ? 0 : MulHigh(r, r) >> shift;
-  Wide u = FastCoefficient(o.Sine, FastTerms);
+  const U128 z = shift >= 128 ? 0 : MulHigh(r, r) >> shift;
+  U128 u = FastCoefficient(o.Sine, FastTerms);
   for (int k = FastTerms - 1; k >= 1; --k) {
     u = FastCoefficient(o.Sine, k) - MulHigh(z, u);
   }
-  const Wide p = MulHigh(z, u);
+  const U128 p = MulHigh(z, u);
   if (o.Sine) {
-    const Wide value = r - MulHigh(r, p);
+    const U128 value = r - MulHigh(r, p);
     const Limb limbs[] = {static_cast<Limb>(value), static_cast<Limb>(value >> 64)};
     return RoundParts(limbs, 2, red->Exponent - 128, FastErrorBound, o.Negative);
   }
   // 1 − p, with 1 itself when p is 0 (ρ below 2^−64).
-  const Wide value = -p;
+  const U128 value = -p;
   const Limb limbs[] = {static_cast<Limb>(value), static_cast<Limb>(value >> 64), p == 0 ? 1u : 0u};
   return RoundParts(limbs, 3, -128, FastErrorBound, o.Negative);
 }
@@ -630,7 +630,7 @@ Extended Pow10Ext(int n) {
     }
     Limb carry = 0;
     for (int i = 0; i < count; ++i) {
-      const Wide t = Wide{power[i]} * factor + carry;
+      const U128 t = U128{power[i]} * factor + carry;
       power[i] = static_cast<Limb>(t);
       carry = static_cast<Limb>(t >> 64);
     }

@@ -193,7 +193,7 @@ Extended NearestExtended(bool negative, std::string digits, std::int64_t point) 
   exponent += shift;
   // Long division, one quotient bit at a time.
   denominator.ShiftLeft(66);
-  soft_extended::U128 quotient = 0;
+  extended_format::U128 quotient = 0;
   for (int bit = 66; bit >= 0; --bit) {
     quotient <<= 1;
     if (numerator >= denominator) {
@@ -351,10 +351,10 @@ struct Expansion {
 
 Expansion ExactExpansion(Extended x) {
   // |x| = m × 2^e with the integers of its parts: for e ≥ 0 an integer, else m × 5^−e / 10^−e.
-  const ExtendedParts parts = Decompose(x);
-  const int zeros = std::countr_zero(parts.significand);
-  const std::int64_t e = std::int64_t{parts.exponent} + zeros;
-  BigUnsigned n(parts.significand >> zeros);
+  const ExtendedFields fields = DecomposeFields(x);
+  const int zeros = std::countr_zero(fields.Significand);
+  const std::int64_t e = std::int64_t{std::max(fields.Exponent, 1u)} - ExtendedUnitOffset + zeros;
+  BigUnsigned n(fields.Significand >> zeros);
   std::int64_t fractionDigits = 0;
   if (e >= 0) {
     n.ShiftLeft(e);

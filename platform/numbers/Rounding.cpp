@@ -30,10 +30,6 @@ std::int64_t RoundToInt64(Extended x) {
   return static_cast<std::int64_t>(r);
 }
 
-Extended Truncate(Extended x) {
-  return Trunc(x);
-}
-
 double RoundToDigit(double v, int digit) {
   // Step 1: f = 10^digit, stored; for a negative digit as 1 / 10^-digit.
   const Extended power = Pow10Ext(digit < 0 ? -digit : digit);

@@ -1,5 +1,5 @@
-// The roundings of the number layer: to an integer (halves to even), truncation (toward zero)
-// and rounding to a decimal digit in three steps.
+// The roundings of the number layer: to an integer (halves to even) and to a decimal digit in
+// three steps. Truncation toward zero is Trunc (Extended.h).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,6 @@ Extended RoundHalfEven(Extended x);
 // RoundHalfEven as a 64-bit integer. Raises FloatError(InvalidOperation) when the result does
 // not fit into int64_t or x is NaN.
 std::int64_t RoundToInt64(Extended x);
-
-// Cuts toward zero (2.7 → 2, −2.7 → −2), as an Extended.
-Extended Truncate(Extended x);
 
 // Rounds v to the decimal digit `digit` (−3: three decimals, −1: one decimal):
 //   1. f = 10^digit in extended precision, for a negative digit as 1 / 10^−digit, stored as a

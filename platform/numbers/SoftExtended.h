@@ -14,88 +14,9 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/numbers/ExtendedFormat.h"
+
 namespace soft_extended {
-
-__extension__ typedef unsigned __int128 U128;
-
-inline constexpr int kBias = 16383;
-inline constexpr unsigned kMaxBiased = 0x7fff;  // infinities and NaNs
-inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
-// A finite value is significand × 2^(max(biased, 1) − kUnitOffset).
-inline constexpr int kUnitOffset = 16446;
-
-// The memory layout of the x87 format: the significand, then sign and biased exponent.
-struct Encoding {
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-};
-
-inline constexpr Encoding kDefaultNaN{kIntegerBit | kQuietBit, 0xffff};  // "real indefinite"
-
-constexpr int CountLeadingZeros(U128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
-}
-
-// The nearest encoding (ties to even) to (−1)^negative × (sig + ε) × 2^exponent, where ε is
-// some amount in (0, 1) when `sticky`, else 0; sig must not be 0 when `sticky`. Beyond the
-// range it is an infinity, below it a subnormal or zero, as the x87 unit rounds.
-constexpr Encoding RoundToEncoding(bool negative, std::int64_t exponent, U128 sig, bool sticky) {
-  const std::uint16_t sign = negative ? 0x8000 : 0;
-  if (sig == 0) {
-    return {0, sign};
-  }
-  const int zeros = CountLeadingZeros(sig);
-  sig <<= zeros;  // now in [2^127, 2^128): its upper half is the significand before rounding
-  std::int64_t biased = exponent - zeros + 64 + kUnitOffset;
-  if (biased >= 1 && biased < std::int64_t{kMaxBiased}) {
-    // A normal result, rounded without branches: adding just under half a last place, plus one
-    // for an odd significand, carries into the upper half exactly when rounding goes up. The
-    // sticky part only matters at an exact half, so it can sit in the lowest bit.
-    sig |= U128{sticky};
-    const U128 rounded = sig + ((U128{1} << 63) - 1 + (static_cast<std::uint64_t>(sig >> 64) & 1));
-    if (rounded >= sig) {
-      return {static_cast<std::uint64_t>(rounded >> 64), static_cast<std::uint16_t>(sign | biased)};
-    }
-    // Carried out of 128 bits: the significand became 2^64.
-    if (++biased >= std::int64_t{kMaxBiased}) {
-      return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxBiased)};
-    }
-    return {kIntegerBit, static_cast<std::uint16_t>(sign | biased)};
-  }
-  if (biased >= std::int64_t{kMaxBiased}) {
-    return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxBiased)};
-  }
-  if (biased <= 0) {
-    // Subnormal: the significand moves right until the exponent is that of biased 1.
-    const std::int64_t shift = 1 - biased;
-    if (shift >= 128) {
-      sticky = true;
-      sig = 0;
-    } else {
-      sticky = sticky || (sig << (128 - shift)) != 0;
-      sig >>= shift;
-    }
-    biased = 0;
-  }
-  auto significand = static_cast<std::uint64_t>(sig >> 64);
-  const auto rest = static_cast<std::uint64_t>(sig);
-  const bool half = (rest >> 63) != 0;
-  const bool beyondHalf = (rest << 1) != 0 || sticky;
-  if (half && (beyondHalf || (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {  // carried out of 64 bits
-      significand = kIntegerBit;
-      if (++biased >= std::int64_t{kMaxBiased}) {
-        return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxBiased)};
-      }
-    } else if (biased == 0 && (significand & kIntegerBit) != 0) {
-      biased = 1;  // a subnormal rounded up to the smallest normal value
-    }
-  }
-  return {significand, static_cast<std::uint16_t>(sign | biased)};
-}
 
 // Rounds the 64-bit m right by `shift` ≥ 1 places, to nearest with ties to even.
 constexpr std::uint64_t ShiftRightRounded(std::uint64_t m, int shift) {
@@ -112,8 +33,6 @@ constexpr std::uint64_t ShiftRightRounded(std::uint64_t m, int shift) {
 
 class SoftExtended {
  public:
-  using Encoding = soft_extended::Encoding;
-
   constexpr SoftExtended() = default;
 
   constexpr SoftExtended(double value) : SoftExtended(FromDouble(value)) {}  // NOLINT: implicit
@@ -132,20 +51,20 @@ class SoftExtended {
     const int zeros = std::countl_zero(magnitude);
     significand_ = magnitude << zeros;
     signExponent_ =
-        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (soft_extended::kBias + 63 - zeros));
+        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (ExtendedBias + 63 - zeros));
   }
 
-  static constexpr SoftExtended FromEncoding(Encoding e) {
+  static constexpr SoftExtended FromEncoding(ExtendedEncoding e) {
     SoftExtended x;
     x.significand_ = e.significand;
     x.signExponent_ = e.signExponent;
     return x;
   }
-  constexpr Encoding ToEncoding() const { return {significand_, signExponent_}; }
+  constexpr ExtendedEncoding ToEncoding() const { return {significand_, signExponent_}; }
 
-  constexpr bool IsNan() const { return Biased() == soft_extended::kMaxBiased && Fraction() != 0; }
-  constexpr bool IsInf() const { return Biased() == soft_extended::kMaxBiased && Fraction() == 0; }
-  constexpr bool IsFinite() const { return Biased() != soft_extended::kMaxBiased; }
+  constexpr bool IsNan() const { return Biased() == ExtendedExponentLimit && Fraction() != 0; }
+  constexpr bool IsInf() const { return Biased() == ExtendedExponentLimit && Fraction() == 0; }
+  constexpr bool IsFinite() const { return Biased() != ExtendedExponentLimit; }
   constexpr bool IsZero() const { return significand_ == 0 && Biased() == 0; }
   constexpr bool SignBit() const { return (signExponent_ & 0x8000) != 0; }
   constexpr SoftExtended Abs() const {
@@ -155,21 +74,21 @@ class SoftExtended {
   // Cut toward zero to an integer, as an extended value (NaN and infinities stay).
   constexpr SoftExtended Trunc() const {
     const unsigned biased = Biased();
-    if (biased >= soft_extended::kBias + 63) {
+    if (biased >= ExtendedBias + 63) {
       if (IsNan()) {
-        return FromEncoding({significand_ | soft_extended::kQuietBit, signExponent_});
+        return FromEncoding({significand_ | ExtendedQuietBit, signExponent_});
       }
       return *this;  // already whole, or an infinity
     }
-    if (biased < soft_extended::kBias) {
+    if (biased < ExtendedBias) {
       return FromEncoding({0, static_cast<std::uint16_t>(signExponent_ & 0x8000)});
     }
-    const int fractionBits = soft_extended::kUnitOffset - static_cast<int>(biased);  // 1 … 63
+    const int fractionBits = ExtendedUnitOffset - static_cast<int>(biased);  // 1 … 63
     return FromEncoding({significand_ & ~((std::uint64_t{1} << fractionBits) - 1), signExponent_});
   }
   // For a whole number: whether it is even.
   constexpr bool IsEvenWhole() const {
-    const int unit = soft_extended::kUnitOffset - static_cast<int>(Biased());
+    const int unit = ExtendedUnitOffset - static_cast<int>(Biased());
     if (IsZero() || unit < 0) {
       return true;
     }
@@ -180,7 +99,7 @@ class SoftExtended {
   constexpr explicit operator double() const {
     const std::uint64_t sign = std::uint64_t{SignBit()} << 63;
     const unsigned biased = Biased();
-    if (biased == soft_extended::kMaxBiased) {
+    if (biased == ExtendedExponentLimit) {
       // The fraction's top 52 bits; a NaN is stored quiet.
       const std::uint64_t payload = (significand_ << 1) >> 12;
       const std::uint64_t quiet = IsNan() ? std::uint64_t{1} << 51 : 0;
@@ -192,7 +111,7 @@ class SoftExtended {
     const int zeros = std::countl_zero(significand_);
     const std::uint64_t m = significand_ << zeros;
     // m × 2^(e − 63) with m in [2^63, 2^64): the double exponent field is e + 1023.
-    const int e = static_cast<int>(biased == 0 ? 1 : biased) - soft_extended::kBias - zeros;
+    const int e = static_cast<int>(biased == 0 ? 1 : biased) - ExtendedBias - zeros;
     if (e >= 1024) {
       return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
     }
@@ -210,13 +129,13 @@ class SoftExtended {
   constexpr explicit operator std::int64_t() const {
     constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
     const unsigned biased = Biased();
-    if (biased == soft_extended::kMaxBiased) {
+    if (biased == ExtendedExponentLimit) {
       return kIndefinite;
     }
-    if (biased < soft_extended::kBias) {
+    if (biased < ExtendedBias) {
       return 0;
     }
-    const int shift = soft_extended::kUnitOffset - static_cast<int>(biased);
+    const int shift = ExtendedUnitOffset - static_cast<int>(biased);
     if (shift <= 0) {
       return kIndefinite;  // at least 2^63 in magnitude; −2^63 itself is the indefinite value
     }
@@ -236,13 +155,13 @@ class SoftExtended {
   constexpr SoftExtended operator+() const { return *this; }
 
   friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    if (a.Biased() == soft_extended::kMaxBiased || b.Biased() == soft_extended::kMaxBiased) {
+    if (a.Biased() == ExtendedExponentLimit || b.Biased() == ExtendedExponentLimit) {
       return AddSpecial(a, b);
     }
     return AddFinite(a, b);
   }
   friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    if (a.Biased() == soft_extended::kMaxBiased || b.Biased() == soft_extended::kMaxBiased) {
+    if (a.Biased() == ExtendedExponentLimit || b.Biased() == ExtendedExponentLimit) {
       if (b.IsNan()) {
         return AddSpecial(a, b);  // the NaN keeps its sign
       }
@@ -254,35 +173,33 @@ class SoftExtended {
     const unsigned ea = a.Biased();
     const unsigned eb = b.Biased();
     const auto sign = static_cast<std::uint16_t>((a.signExponent_ ^ b.signExponent_) & 0x8000);
-    if (ea - 1 < soft_extended::kMaxBiased - 1 && eb - 1 < soft_extended::kMaxBiased - 1) {
+    if (ea - 1 < ExtendedExponentLimit - 1 && eb - 1 < ExtendedExponentLimit - 1) {
       // Both normal: the product of the significands lies in [2^126, 2^128).
-      soft_extended::U128 p = soft_extended::U128{a.significand_} * b.significand_;
+      extended_format::U128 p = extended_format::U128{a.significand_} * b.significand_;
       const int top = static_cast<int>(p >> 127);
       p <<= 1 - top;
-      const int biased = static_cast<int>(ea + eb) - soft_extended::kBias + top;
-      if (biased >= 1 && biased < static_cast<int>(soft_extended::kMaxBiased)) {
+      const int biased = static_cast<int>(ea + eb) - ExtendedBias + top;
+      if (biased >= 1 && biased < static_cast<int>(ExtendedExponentLimit)) {
         // Rounded as in RoundToEncoding; a carry out of 128 bits takes the slow way.
-        const soft_extended::U128 rounded =
-            p + ((soft_extended::U128{1} << 63) - 1 + (static_cast<std::uint64_t>(p >> 64) & 1));
+        const extended_format::U128 rounded =
+            p + ((extended_format::U128{1} << 63) - 1 + (static_cast<std::uint64_t>(p >> 64) & 1));
         if (rounded >= p) {
           return FromEncoding({static_cast<std::uint64_t>(rounded >> 64),
                                static_cast<std::uint16_t>(sign | biased)});
         }
       }
-      return FromEncoding(soft_extended::RoundToEncoding(
-          sign != 0, static_cast<std::int64_t>(ea + eb) - 2 * soft_extended::kUnitOffset,
-          soft_extended::U128{a.significand_} * b.significand_, false));
+      return FromEncoding(extended_format::RoundToEncoding(
+          sign != 0, static_cast<std::int64_t>(ea + eb) - 2 * ExtendedUnitOffset,
+          extended_format::U128{a.significand_} * b.significand_, false));
     }
     return MulSpecial(a, b);
   }
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
     // A normal value divided by a power of two with a normal quotient: only the exponent moves.
-    const int biased =
-        static_cast<int>(a.Biased()) - static_cast<int>(b.Biased()) + soft_extended::kBias;
-    if (b.significand_ == soft_extended::kIntegerBit &&
-        b.Biased() - 1 < soft_extended::kMaxBiased - 1 &&
-        a.Biased() - 1 < soft_extended::kMaxBiased - 1 && biased >= 1 &&
-        biased < static_cast<int>(soft_extended::kMaxBiased)) {
+    const int biased = static_cast<int>(a.Biased()) - static_cast<int>(b.Biased()) + ExtendedBias;
+    if (b.significand_ == ExtendedIntegerBit && b.Biased() - 1 < ExtendedExponentLimit - 1 &&
+        a.Biased() - 1 < ExtendedExponentLimit - 1 && biased >= 1 &&
+        biased < static_cast<int>(ExtendedExponentLimit)) {
       return FromEncoding(
           {a.significand_,
            static_cast<std::uint16_t>(((a.signExponent_ ^ b.signExponent_) & 0x8000) | biased)});
@@ -309,14 +226,14 @@ class SoftExtended {
 
  private:
   constexpr unsigned Biased() const { return signExponent_ & 0x7fffu; }
-  constexpr std::uint64_t Fraction() const { return significand_ & ~soft_extended::kIntegerBit; }
+  constexpr std::uint64_t Fraction() const { return significand_ & ~ExtendedIntegerBit; }
 
   // A signed integer in the order of the values (NaNs aside), equal for +0 and −0: the magnitude
   // of a canonical encoding grows with its exponent and significand taken together.
   __extension__ typedef __int128 I128;
   static constexpr I128 OrderKey(SoftExtended x) {
     const auto magnitude =
-        static_cast<I128>((soft_extended::U128{x.Biased()} << 64) | x.significand_);
+        static_cast<I128>((extended_format::U128{x.Biased()} << 64) | x.significand_);
     return x.SignBit() ? -magnitude : magnitude;
   }
 
@@ -331,9 +248,9 @@ class SoftExtended {
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7ff) {
       // An infinity, or a NaN made quiet as the x87 unit loads it.
-      const std::uint64_t quiet = fraction != 0 ? soft_extended::kQuietBit : 0;
-      return FromEncoding({soft_extended::kIntegerBit | quiet | (fraction << 11),
-                           static_cast<std::uint16_t>(sign | soft_extended::kMaxBiased)});
+      const std::uint64_t quiet = fraction != 0 ? ExtendedQuietBit : 0;
+      return FromEncoding({ExtendedIntegerBit | quiet | (fraction << 11),
+                           static_cast<std::uint16_t>(sign | ExtendedExponentLimit)});
     }
     if (field == 0) {
       if (fraction == 0) {
@@ -342,7 +259,7 @@ class SoftExtended {
       const int zeros = std::countl_zero(fraction);
       return FromEncoding({fraction << zeros, static_cast<std::uint16_t>(sign | (15372 - zeros))});
     }
-    return FromEncoding({soft_extended::kIntegerBit | (fraction << 11),
+    return FromEncoding({ExtendedIntegerBit | (fraction << 11),
                          static_cast<std::uint16_t>(sign | (field + 15360))});
   }
 
@@ -367,19 +284,19 @@ class SoftExtended {
     const int d = ea - eb;
     // 63 zero bits below each significand: b moved down by up to 63 places loses nothing, and
     // anything lost beyond is kept as a sticky lowest bit, far below the rounding position.
-    const soft_extended::U128 wide = soft_extended::U128{a.significand_} << 63;
-    soft_extended::U128 other = 0;
+    const extended_format::U128 wide = extended_format::U128{a.significand_} << 63;
+    extended_format::U128 other = 0;
     if (d <= 63) {
-      other = soft_extended::U128{b.significand_} << (63 - d);
+      other = extended_format::U128{b.significand_} << (63 - d);
     } else if (d >= 127) {
       other = 1;
     } else {
       const int shift = d - 63;  // 1 … 63 places below b's last bit, the lost ones kept sticky
-      other = soft_extended::U128{b.significand_ >> shift} |
-              soft_extended::U128{(b.significand_ << (64 - shift)) != 0};
+      other = extended_format::U128{b.significand_ >> shift} |
+              extended_format::U128{(b.significand_ << (64 - shift)) != 0};
     }
     const bool negative = a.SignBit();
-    soft_extended::U128 sum = 0;
+    extended_format::U128 sum = 0;
     if (a.SignBit() == b.SignBit()) {
       sum = wide + other;
     } else {
@@ -388,8 +305,8 @@ class SoftExtended {
         return SoftExtended();  // exact cancellation gives +0 when rounding to nearest
       }
     }
-    return FromEncoding(soft_extended::RoundToEncoding(
-        negative, std::int64_t{ea} - soft_extended::kUnitOffset - 63, sum, false));
+    return FromEncoding(extended_format::RoundToEncoding(
+        negative, std::int64_t{ea} - ExtendedUnitOffset - 63, sum, false));
   }
 
   // One operand at least is an infinity or a NaN.
@@ -398,7 +315,7 @@ class SoftExtended {
       return PropagateNan(a, b);
     }
     if (a.IsInf() && b.IsInf() && a.SignBit() != b.SignBit()) {
-      return FromEncoding(soft_extended::kDefaultNaN);
+      return FromEncoding(ExtendedDefaultNaN);
     }
     return a.IsInf() ? a : b;
   }
@@ -410,10 +327,10 @@ class SoftExtended {
     const auto sign = static_cast<std::uint16_t>((a.signExponent_ ^ b.signExponent_) & 0x8000);
     if (a.IsInf() || b.IsInf()) {
       if (a.IsZero() || b.IsZero()) {
-        return FromEncoding(soft_extended::kDefaultNaN);
+        return FromEncoding(ExtendedDefaultNaN);
       }
-      return FromEncoding({soft_extended::kIntegerBit,
-                           static_cast<std::uint16_t>(sign | soft_extended::kMaxBiased)});
+      return FromEncoding(
+          {ExtendedIntegerBit, static_cast<std::uint16_t>(sign | ExtendedExponentLimit)});
     }
     if (a.IsZero() || b.IsZero()) {
       return FromEncoding({0, sign});
@@ -421,8 +338,8 @@ class SoftExtended {
     // A subnormal operand: normalized, the product is exact in 128 bits.
     const auto [ma, qa] = Normalized(a);
     const auto [mb, qb] = Normalized(b);
-    return FromEncoding(soft_extended::RoundToEncoding(sign != 0, std::int64_t{qa} + qb,
-                                                       soft_extended::U128{ma} * mb, false));
+    return FromEncoding(extended_format::RoundToEncoding(sign != 0, std::int64_t{qa} + qb,
+                                                         extended_format::U128{ma} * mb, false));
   }
 
   struct Unpacked {
@@ -433,7 +350,7 @@ class SoftExtended {
   static constexpr Unpacked Normalized(SoftExtended x) {
     const int zeros = std::countl_zero(x.significand_);
     const int biased = x.Biased() == 0 ? 1 : static_cast<int>(x.Biased());
-    return {x.significand_ << zeros, biased - soft_extended::kUnitOffset - zeros};
+    return {x.significand_ << zeros, biased - ExtendedUnitOffset - zeros};
   }
 
   static constexpr SoftExtended Divide(SoftExtended a, SoftExtended b) {
@@ -443,32 +360,32 @@ class SoftExtended {
         return PropagateNan(a, b);
       }
       if ((a.IsInf() && b.IsInf()) || (a.IsZero() && b.IsZero())) {
-        return FromEncoding(soft_extended::kDefaultNaN);
+        return FromEncoding(ExtendedDefaultNaN);
       }
       if (a.IsInf() || b.IsZero()) {
-        return FromEncoding({soft_extended::kIntegerBit,
-                             static_cast<std::uint16_t>(sign | soft_extended::kMaxBiased)});
+        return FromEncoding(
+            {ExtendedIntegerBit, static_cast<std::uint16_t>(sign | ExtendedExponentLimit)});
       }
       return FromEncoding({0, sign});  // 0 / x or x / ∞
     }
     const auto [ma, qa] = Normalized(a);
     const auto [mb, qb] = Normalized(b);
-    if (mb == soft_extended::kIntegerBit) {
+    if (mb == ExtendedIntegerBit) {
       // A power of two: the quotient is exact, only its exponent (and perhaps subnormal
       // rounding) changes.
-      return FromEncoding(soft_extended::RoundToEncoding(sign != 0, std::int64_t{qa} - qb - 63,
-                                                         soft_extended::U128{ma}, false));
+      return FromEncoding(extended_format::RoundToEncoding(sign != 0, std::int64_t{qa} - qb - 63,
+                                                           extended_format::U128{ma}, false));
     }
     // ma × 2^64 / mb lies in (2^63, 2^65); 64 more quotient bits give a round bit and more.
-    const soft_extended::U128 numerator = soft_extended::U128{ma} << 64;
-    const soft_extended::U128 high = numerator / mb;
-    const soft_extended::U128 remainder = numerator % mb;
-    const soft_extended::U128 lowNumerator = remainder << 64;
+    const extended_format::U128 numerator = extended_format::U128{ma} << 64;
+    const extended_format::U128 high = numerator / mb;
+    const extended_format::U128 remainder = numerator % mb;
+    const extended_format::U128 lowNumerator = remainder << 64;
     const auto low = static_cast<std::uint64_t>(lowNumerator / mb);
     const bool sticky = (low & 3) != 0 || lowNumerator % mb != 0;
-    const soft_extended::U128 sig = (high << 62) | (low >> 2);
+    const extended_format::U128 sig = (high << 62) | (low >> 2);
     return FromEncoding(
-        soft_extended::RoundToEncoding(sign != 0, std::int64_t{qa} - qb - 64 - 62, sig, sticky));
+        extended_format::RoundToEncoding(sign != 0, std::int64_t{qa} - qb - 64 - 62, sig, sticky));
   }
 
   // The x87 unit's answer for NaN operands: the NaN operand made quiet; of two, a quiet one
@@ -478,8 +395,8 @@ class SoftExtended {
     if (!a.IsNan()) {
       pick = b;
     } else if (b.IsNan()) {
-      const bool quietA = (a.significand_ & soft_extended::kQuietBit) != 0;
-      const bool quietB = (b.significand_ & soft_extended::kQuietBit) != 0;
+      const bool quietA = (a.significand_ & ExtendedQuietBit) != 0;
+      const bool quietB = (b.significand_ & ExtendedQuietBit) != 0;
       if (quietA != quietB) {
         pick = quietB ? b : a;
       } else if (b.significand_ > a.significand_ ||
@@ -487,7 +404,7 @@ class SoftExtended {
         pick = b;
       }
     }
-    pick.significand_ |= soft_extended::kQuietBit;
+    pick.significand_ |= ExtendedQuietBit;
     return pick;
   }
 
@@ -511,7 +428,7 @@ constexpr SoftExtended SoftExtended::FromLongDouble(long double value) {
     }
   }
   if (value != value) {
-    return FromEncoding(soft_extended::kDefaultNaN);
+    return FromEncoding(ExtendedDefaultNaN);
   }
   const bool negative = __builtin_signbit(value);
   long double magnitude = negative ? -value : value;
@@ -520,7 +437,7 @@ constexpr SoftExtended SoftExtended::FromLongDouble(long double value) {
   }
   if (magnitude > std::numeric_limits<long double>::max()) {
     return FromEncoding(
-        {soft_extended::kIntegerBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | 0x7fff)});
+        {ExtendedIntegerBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | 0x7fff)});
   }
   // Scale by powers of two (exact) into [2^63, 2^64).
   std::int64_t exponent = 0;
@@ -546,8 +463,8 @@ constexpr SoftExtended SoftExtended::FromLongDouble(long double value) {
   const long double rest = (magnitude - static_cast<long double>(high)) * kTwo64;  // exact
   const auto low = static_cast<std::uint64_t>(rest);
   const bool sticky = rest != static_cast<long double>(low);
-  return FromEncoding(soft_extended::RoundToEncoding(
-      negative, exponent - 64, (soft_extended::U128{high} << 64) | low, sticky));
+  return FromEncoding(extended_format::RoundToEncoding(
+      negative, exponent - 64, (extended_format::U128{high} << 64) | low, sticky));
 }
 
 inline SoftExtended::operator long double() const {
@@ -568,8 +485,8 @@ inline SoftExtended::operator long double() const {
       return sign * std::numeric_limits<long double>::infinity();
     }
     const int biased = Biased() == 0 ? 1 : static_cast<int>(Biased());
-    return sign * __builtin_ldexpl(static_cast<long double>(significand_),
-                                   biased - soft_extended::kUnitOffset);
+    return sign *
+           __builtin_ldexpl(static_cast<long double>(significand_), biased - ExtendedUnitOffset);
   }
 }
 
@@ -597,7 +514,7 @@ class std::numeric_limits<SoftExtended> {
   static constexpr int max_exponent10 = 4932;
 
   static constexpr SoftExtended min() noexcept {
-    return SoftExtended::FromEncoding({soft_extended::kIntegerBit, 1});
+    return SoftExtended::FromEncoding({ExtendedIntegerBit, 1});
   }
   static constexpr SoftExtended max() noexcept {
     return SoftExtended::FromEncoding({~std::uint64_t{0}, 0x7ffe});
@@ -606,18 +523,17 @@ class std::numeric_limits<SoftExtended> {
     return SoftExtended::FromEncoding({~std::uint64_t{0}, 0xfffe});
   }
   static constexpr SoftExtended epsilon() noexcept {
-    return SoftExtended::FromEncoding({soft_extended::kIntegerBit, soft_extended::kBias - 63});
+    return SoftExtended::FromEncoding({ExtendedIntegerBit, ExtendedBias - 63});
   }
   static constexpr SoftExtended round_error() noexcept { return SoftExtended(0.5); }
   static constexpr SoftExtended infinity() noexcept {
-    return SoftExtended::FromEncoding({soft_extended::kIntegerBit, 0x7fff});
+    return SoftExtended::FromEncoding({ExtendedIntegerBit, 0x7fff});
   }
   static constexpr SoftExtended quiet_NaN() noexcept {
-    return SoftExtended::FromEncoding(
-        {soft_extended::kIntegerBit | soft_extended::kQuietBit, 0x7fff});
+    return SoftExtended::FromEncoding({ExtendedIntegerBit | ExtendedQuietBit, 0x7fff});
   }
   static constexpr SoftExtended signaling_NaN() noexcept {
-    return SoftExtended::FromEncoding({soft_extended::kIntegerBit | 1, 0x7fff});
+    return SoftExtended::FromEncoding({ExtendedIntegerBit | 1, 0x7fff});
   }
   static constexpr SoftExtended denorm_min() noexcept { return SoftExtended::FromEncoding({1, 0}); }
 };

@@ -9,23 +9,19 @@ for CTest) with a message where the display or the screen-reader interface canno
 
 import importlib.util
 import os
-import select
 import shlex
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from own_display import NoDisplay, OwnDisplay  # noqa: E402
+
 SKIP = 77
 WAIT = 20.0  # [s] the longest wait for the program, or a screen reader, to show or answer
-SOCKETS = "/tmp/.X11-unix"
-# The lowest display number the tests take. An Xvfb started with -displayfd and no socket but
-# its socket file always says :0, and replaces the socket file of whatever server has :0 in its
-# /tmp; the tests keep out of its way.
-FIRST_DISPLAY = 1
 
 
 def skip(reason):
@@ -43,93 +39,12 @@ def program_command(program):
 # --- outside the session: the display and the bus -------------------------------------------
 
 
-def claim_display_number(number):
-    """Holds display `number` for this test, or gives None where another X server may have it.
-
-    An X client reaches display N through the abstract socket "@/tmp/.X11-unix/XN" first, and
-    through the socket file only where nobody listens there. Abstract sockets belong to the
-    network namespace, not to the file system: a server of another root or container (another
-    /tmp) can hold the name while this /tmp shows no trace of it, and its clients would land on
-    that server. So a number counts as free only where neither its lock file, nor its socket
-    file, nor its abstract name is taken; and the abstract name is bound here, without listening,
-    for as long as the test runs: other servers cannot take the number meanwhile, and our clients,
-    refused there, go on to our server's socket file.
-    """
-    if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"{SOCKETS}/X{number}"):
-        return None
-    claim = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+def start_display(screen="1280x800x24", first=None):
+    """A display of the test's own (see tests/support/own-display), or a skip."""
     try:
-        claim.bind(f"\0{SOCKETS}/X{number}")
-    except OSError:
-        claim.close()
-        return None
-    return claim
-
-
-def start_xvfb(number, screen):
-    """Starts Xvfb on display `number`; returns the process once it serves, or None.
-
-    What the server writes is kept in a temporary file, server.log.
-    """
-    server_log = tempfile.TemporaryFile()
-    read_end, write_end = os.pipe()
-    # No TCP port and no abstract socket: the server listens on its socket file alone, so it
-    # takes nothing that another root on this network could be using. No reset either: a server
-    # that starts anew whenever its last client has left can turn away a client arriving then.
-    server = subprocess.Popen(
-        ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
-         "-nolisten", "tcp", "-nolisten", "local", "-noreset"],
-        pass_fds=(write_end,),
-        stdout=server_log,
-        stderr=server_log,
-    )
-    server.log = server_log
-    os.close(write_end)
-    answer = b""
-    deadline = time.monotonic() + WAIT
-    while not answer.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_end], [], [], 0.5)
-        if ready:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            answer += chunk
-        elif server.poll() is not None:
-            break
-    os.close(read_end)
-    if answer.strip() == str(number).encode():
-        return server
-    end_process(server)
-    return None
-
-
-def start_display(screen="1280x800x24"):
-    """Starts Xvfb on a display number free for it; returns (process, ":N", claim), or skips.
-
-    The claim (see claim_display_number) must be kept open while the display is in use.
-    """
-    if not shutil.which("Xvfb"):
-        skip("no display server: Xvfb is not installed (Debian package xvfb)")
-    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 1000):
-        claim = claim_display_number(number)
-        if claim is None:
-            continue
-        server = start_xvfb(number, screen)
-        if server is not None:
-            return server, f":{number}", claim
-        claim.close()
-    skip("no display server could be started (Xvfb served on no free display number)")
-
-
-def describe_display(server, display):
-    """Says how the display's server fared, for a run that failed."""
-    state = "running" if server.poll() is None else f"ended with {server.returncode}"
-    there = os.path.exists(f"{SOCKETS}/X{display[1:]}")
-    print(f"the server of {display}: {state}, its socket file {'there' if there else 'gone'}")
-    server.log.seek(0)
-    said = server.log.read().decode(errors="replace").strip()
-    if said:
-        print("it said:", said[-2000:], sep="\n")
+        return OwnDisplay(screen, first)
+    except NoDisplay as reason:
+        skip(str(reason))
 
 
 def run_session(script, program, tools=(), timeout=150):
@@ -149,13 +64,13 @@ def run_session(script, program, tools=(), timeout=150):
     ):
         skip("the AT-SPI bus launcher is missing (Debian package at-spi2-core)")
 
-    server, display, claim = start_display()
-    print(f"display {display}")
+    display = start_display()
+    print(f"display {display.name}")
     runtime = tempfile.mkdtemp(prefix="a11y-runtime-")
     os.chmod(runtime, 0o700)
     env = dict(os.environ)
     env.update(
-        DISPLAY=display,
+        DISPLAY=display.name,
         XDG_RUNTIME_DIR=runtime,
         QT_QPA_PLATFORM="xcb",
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -173,7 +88,7 @@ def run_session(script, program, tools=(), timeout=150):
     try:
         code = session.wait(timeout=timeout)
         if code not in (0, SKIP):
-            describe_display(server, display)
+            print(display.describe())
         return code
     except subprocess.TimeoutExpired:
         print("FAIL: the screen-reader session did not end in time")
@@ -181,8 +96,7 @@ def run_session(script, program, tools=(), timeout=150):
         session.wait()
         return 1
     finally:
-        end_process(server)
-        claim.close()
+        display.stop()
         shutil.rmtree(runtime, ignore_errors=True)
 
 

@@ -5,10 +5,10 @@ Runs the program under a display of its own (see desktop_session) with the Openb
 manager, a silent speech server (speech-dispatcher's dummy module) and Orca with braille off,
 which writes each utterance into its debug output as "SPEECH OUTPUT: '...'". Tabs once round the
 window and checks what Orca says of every focusable control: its name, role and state, and the
-value of a field. Then it unticks the animation box with Space, presses "Рассчитать!" with Space,
-and Tabs on to the height and range fields, whose new values Orca must read out. Exits 77 (a skip
-for CTest) with a message where Orca, or the display and the screen-reader interface, cannot be
-had.
+value of a field, in full. Then it unticks the animation box with Space, presses "Рассчитать!"
+with Space, and Tabs on to the height and range fields, whose new values Orca must read out in
+full, with the decimal comma of the Russian locale the program runs under. Exits 77 (a skip for
+CTest) with a message where Orca, or the display and the screen-reader interface, cannot be had.
 
 Usage: orca_test.py PATH/TO/Project1
 """
@@ -27,18 +27,27 @@ from desktop_session import (WAIT, Checks, end_process, main, program_command, p
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 
-# What Orca says as the focus comes to a control, the focusable ones in tab order: a field's
-# value, then its name and role ("read only" for a field the user cannot change); a button's name
-# and role; the colour list's selected item; the check box's name, role and state. The disabled
-# buttons take no focus, so none of them is said.
-SPEED = ["10", "Начальная скорость, м/с text."]
-ANGLE = ["45", "Угол броска, градусы text."]
+
+
+def field(value, name):
+    """What Orca says as the focus comes to a field, whose whole text the focus selects: the
+    value, then the field's name and role, then its line, the whole value, selected."""
+    return [value, name, f"{value} selected."]
+
+
+# What Orca says as the focus comes to a control, the focusable ones in tab order: a field as
+# above ("read only" for a field the user cannot change); a button's name and role; the colour
+# list's selected item; the check box's name, role and state. The disabled buttons take no focus,
+# so none of them is said.
+SPEED = field("10", "Начальная скорость, м/с text.")
+ANGLE = field("45", "Угол броска, градусы text.")
 CALCULATE = ["Рассчитать! push button."]
 COLOUR = ["Бирюзовый combo box."]
 HEIGHT = "Максимальная высота, м read only text."
 RANGE = "Дальность, м read only text."
-HEIGHT_AT_START = ["0", HEIGHT]
-RANGE_AT_START = ["0", RANGE]
+HEIGHT_AT_START = field("0", HEIGHT)
+RANGE_AT_START = field("0", RANGE)
+SELECTED = " selected."
 ANIMATION = ["Анимация полета check box checked."]
 HELP = ["О программе push button."]
 TAB_ROUND = [ANGLE, CALCULATE, COLOUR, HEIGHT_AT_START, RANGE_AT_START, ANIMATION, HELP, SPEED]
@@ -120,6 +129,11 @@ class Transcript:
 
 class Desynchronised(Exception):
     """Orca did not say what a step expects: the steps after it would not mean anything."""
+
+
+def announced(expected):
+    """The control that `expected` announces: its line with the name and role."""
+    return next(line for line in expected if ANNOUNCEMENT.search(line))
 
 
 def contains_in_order(said, expected):
@@ -239,7 +253,11 @@ def inside(program):
         if not checks.wait_for(lambda: os.path.exists(ready), "the window manager"):
             return checks.result()
 
-        window_app = subprocess.Popen(program_command(program), env=env)
+        # The program under a Russian locale for numbers, so that it writes the decimal comma (Qt
+        # takes the locale from the environment, installed or not); Orca keeps its English.
+        program_env = dict(env, LANG="C.UTF-8", LC_NUMERIC="ru_RU.UTF-8")
+        program_env.pop("LC_ALL", None)
+        window_app = subprocess.Popen(program_command(program), env=program_env)
         started.append(window_app)
         window = program_window(checks, window_app, WINDOW_NAME)
         if window is None:
@@ -261,13 +279,18 @@ def inside(program):
         started.append(orca)
 
         def said(mark, expected, what):
-            """Checks that Orca says `expected` after `mark`, and names no other control."""
+            """Checks that Orca says `expected` after `mark`, names no other control, and reads
+            no field's line a character short."""
             heard = transcript.wait_for(mark, expected)
             spoken = transcript.since(mark)
             named = [line for line in spoken if ANNOUNCEMENT.search(line)]
             wanted = [line for line in expected if ANNOUNCEMENT.search(line)]
             if not checks.check(heard and named == wanted, f"{what}: Orca said {spoken}"):
                 raise Desynchronised
+            for line in expected:
+                if line.endswith(SELECTED):
+                    short = (line[: -len(SELECTED)][:-1] + SELECTED).strip()
+                    checks.check(short not in spoken, f"{what}: Orca said {short!r} for {line!r}")
 
         # Orca starts by reading the window and the control that has the focus.
         said(0, ["Полёт тела под углом к горизонту frame.", SPEED[1]], "Orca's start")
@@ -280,25 +303,25 @@ def inside(program):
             said(mark, expected, f"{what} ({name})")
 
         for expected in TAB_ROUND:
-            key("Tab", expected, f"Tab round: {expected[-1]}")
+            key("Tab", expected, f"Tab round: {announced(expected)}")
 
         # Untick the animation, so that Calculate draws at once.
         for expected in TAB_ROUND[:5]:
-            key("Tab", expected, f"on to the animation box: {expected[-1]}")
+            key("Tab", expected, f"on to the animation box: {announced(expected)}")
         key("Tab", ANIMATION, "the animation box")
         key("space", ["not checked"], "the animation box unticked")
         for expected in (HELP, SPEED, ANGLE, CALCULATE):
-            key("Tab", expected, f"back to Calculate: {expected[-1]}")
+            key("Tab", expected, f"back to Calculate: {announced(expected)}")
         key("space", [], "Calculate")
-        checks.wait_for(lambda: text_of(edit4) == "10.204", "the range shown")
+        checks.wait_for(lambda: text_of(edit4) == "10,204", "the range shown")
         # The fields show 10 m/s at 45 degrees: range v² sin 2a / g = 100 / 9.8 = 10.204 m,
         # height v² sin² a / 2g = 50 / 19.6 = 2.551 m, each with the locale's decimal separator
-        # ("." here). After Calculate, «Очистить» is enabled and so takes the focus on the way.
+        # ("," here). After Calculate, «Очистить» is enabled and so takes the focus on the way.
         key("Tab", COLOUR, "after Calculate")
         key("Tab", ["Очистить push button."], "after Calculate, the enabled Clear")
-        key("Tab", ["2.551", HEIGHT], "the new height")
-        key("Tab", ["10.204", RANGE], "the new range")
-        checks.check(text_of(edit3) == "2.551", f"height field {text_of(edit3)!r}")
+        key("Tab", field("2,551", HEIGHT), "the new height")
+        key("Tab", field("10,204", RANGE), "the new range")
+        checks.check(text_of(edit3) == "2,551", f"height field {text_of(edit3)!r}")
     except Desynchronised:
         pass  # already counted as a failure
     finally:

@@ -2,10 +2,11 @@
 """Checks that the screen-reader tests get a display of their own while an X server of another
 root (a /tmp of its own, the same network) holds the number they would otherwise take.
 
-Starts such a server: an Xvfb in a mount namespace with a private /tmp, on the number the tests
-would take, which leaves no lock or socket file in this /tmp. Then starts the tests' display and checks that it has another number and that an X client
-reaches it there (by its screen size), not the other server. Exits 77 (a skip for CTest) where
-no mount namespace can be made or a tool is missing.
+Starts such a server: an Xvfb in a mount namespace with a private /tmp, which leaves no lock or
+socket file in this /tmp. Then starts the tests' display from that server's number up and checks
+that it has another number and that an X client reaches it there (by its screen size), not the
+other server. Exits 77 (a skip for CTest) where no mount namespace can be made or a tool is
+missing.
 
 Usage: own_display_test.py
 """
@@ -16,25 +17,45 @@ import shutil
 import subprocess
 import sys
 
-from desktop_session import (FIRST_DISPLAY, Checks, claim_display_number, end_process, skip,
-                             start_display)
+from desktop_session import Checks, end_process, skip, start_display
 
 OURS = "1280x800x24"
 THEIRS = "640x480x24"
 
 
+def free_here(number):
+    """Whether nothing of this /tmp and this network has display `number`: no lock file, no
+    socket file, and no abstract socket of that name in the kernel's list of Unix sockets."""
+    if os.path.lexists(f"/tmp/.X{number}-lock") or os.path.lexists(f"/tmp/.X11-unix/X{number}"):
+        return False
+    with open("/proc/net/unix") as sockets:
+        return not any(line.split()[-1] == f"@/tmp/.X11-unix/X{number}"
+                       for line in sockets if len(line.split()) > 7)
+
+
+def listening_here(number):
+    """Whether a server listens on the abstract socket of display `number` (its flags show it
+    accepting connections), as opposed to a name merely held by a test's display helper."""
+    with open("/proc/net/unix") as sockets:
+        for line in sockets:
+            fields = line.split()
+            if len(fields) > 7 and fields[-1] == f"@/tmp/.X11-unix/X{number}":
+                if int(fields[3], 16) & 0x10000:
+                    return True
+    return False
+
+
 def start_other_server():
-    """Starts the other root's Xvfb on the number the tests would take; returns it and its number.
+    """Starts the other root's Xvfb on a free number; returns it and its number.
 
     The other server, in a /tmp of its own, listens on that number's socket file there and on its
     abstract socket, which is all that this /tmp can notice of it. Where a test running beside
     this one takes the number first, the other server takes the next free one.
     """
-    number = FIRST_DISPLAY
+    number = 100 + os.getpid() % 900
     for _ in range(20):
-        while (claim := claim_display_number(number)) is None:
+        while not free_here(number):
             number += 1
-        claim.close()
         read_end, write_end = os.pipe()
         command = ["unshare", "--mount", "--propagation", "private"]
         if os.geteuid() != 0:
@@ -47,7 +68,9 @@ def start_other_server():
         ready, _, _ = select.select([read_end], [], [], 20.0)
         answer = os.read(read_end, 16) if ready else b""
         os.close(read_end)
-        if answer.strip() == str(number).encode():
+        # A server whose abstract name was held by a test beside this one at its start listens
+        # on its own /tmp's socket file alone, and no one here could notice it: another number.
+        if answer.strip() == str(number).encode() and listening_here(number):
             return server, number
         end_process(server)
         error = server.stderr.read().decode(errors="replace")
@@ -66,18 +89,17 @@ def main():
     try:
         checks.check(not os.path.exists(f"/tmp/.X11-unix/X{taken}"),
                      f"the other server's :{taken} leaves no socket file here")
-        ours, display, claim = start_display(OURS)
-        try:
-            print(f"the other server has :{taken}, ours {display}")
-            checks.check(display != f":{taken}", f"our display {display} is not the other's")
+        # Ours would take the other's number first, were it not seen.
+        with start_display(OURS, first=taken) as ours:
+            print(f"the other server has :{taken}, ours {ours.name}")
+            checks.check(ours.name != f":{taken}", f"our display {ours.name} is not the other's")
             size = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
-                                  text=True, env=dict(os.environ, DISPLAY=display))
+                                  text=True, env=dict(os.environ, DISPLAY=ours.name))
             checks.check(size.stdout.split() == OURS.split("x")[:2],
-                         f"a client of {display} reaches our server: {size.stdout.strip()!r} "
+                         f"a client of {ours.name} reaches our server: {size.stdout.strip()!r} "
                          f"{size.stderr.strip()!r}")
-        finally:
-            end_process(ours)
-            claim.close()
+        checks.check(not os.path.exists(f"/tmp/.X11-unix/X{ours.number}"),
+                     f"our display {ours.name} is gone once stopped")
     finally:
         end_process(other)
     return checks.result()

@@ -380,9 +380,29 @@ TEST_F(WindowTest, HelpTextFollowsItsOutlineAndIsLongerThanTheMemo) {
   // flight at 50 ms each take 7.25 s) and the one key that finishes it.
   const QStringList animation = lines.filter(QStringLiteral("«Вкл/откл анимацию полета»"));
   ASSERT_EQ(animation.size(), 1);
-  for (const char* told : {"в пять раз медленнее", "0,01 с", "50 мс", "около 7 секунд", "Esc"}) {
+  // It also tells that closing the window ends a trace and the program, without the flight (as
+  // ACloseRequestDuringAnAnimationEndsItAndTheProgram shows).
+  for (const char* told : {"в пять раз медленнее", "0,01 с", "50 мс", "около 7 секунд", "Esc",
+                           "Закрытие окна во время построения", "программа завершается",
+                           "траектория не запоминается"}) {
     EXPECT_TRUE(animation[0].contains(QString::fromUtf8(told))) << told;
   }
+  // The contact section names a contact in the classroom, which needs no host name.
+  const qsizetype contacts = lines.indexOf(QStringLiteral("5. Контакты и авторство"));
+  ASSERT_GT(contacts, 0);
+  ASSERT_LT(contacts + 1, lines.size());
+  EXPECT_TRUE(lines[contacts + 1].contains(
+      QStringLiteral("учителю или администратору компьютерного класса")));
+  // The window is all Russian: its only Latin words are the names of the two inputs and of the
+  // key, so no English term, address or host name stands in it.
+  QStringList latinWords;
+  const QRegularExpression latin(QStringLiteral("[A-Za-z]+"));
+  for (auto match = latin.globalMatch(HelpText()); match.hasNext();) {
+    latinWords.append(match.next().captured());
+  }
+  latinWords.sort();
+  latinWords.removeDuplicates();
+  EXPECT_EQ(latinWords.join(u' ').toStdString(), "Esc V a");
   EXPECT_FALSE(HelpText().contains(QStringLiteral("пяти секунд")));
   EXPECT_TRUE(lines.back().startsWith("Для возврата к программе"));
   EXPECT_TRUE(lines.back().contains("«Назад»"));

@@ -1,10 +1,9 @@
 #!/usr/bin/python3
 """The window on a real X display: where its frame lands, and what it tells the desktop.
 
-Each run starts its own virtual display (Xvfb, listening on no TCP port and on no abstract
-socket, on a number claimed by its lock file, so that it never meets another X server on the
-machine), a window manager (Openbox) where asked, and the program; then it reads the window from
-outside with xwininfo and xprop, as the desktop sees it.
+Each run starts its own virtual display (tests/support/own-display, so that it never meets
+another X server on the machine), a window manager (Openbox) where asked, and the program; then
+it reads the window from outside with xwininfo and xprop, as the desktop sees it.
 
 Usage:
   desktop_test.py PROJECT1 BOX_PROBE window WxH [SCALE]   the main window's frame
@@ -16,13 +15,15 @@ Exits 77 (a skip for CTest) with a message where Xvfb, Openbox or the X utilitie
 
 import os
 import re
-import select
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from own_display import NoDisplay, OwnDisplay  # noqa: E402
 
 SKIP = 77
 WAIT = 20.0  # [s] the longest wait for a server, the window manager or a window
@@ -47,54 +48,6 @@ def fail(reason):
 def need(program, package):
     if not shutil.which(program):
         skip(f"{program} is not installed (Debian package {package})")
-
-
-def claim_display_number(claimed):
-    """A display number that no X server of this file system uses, claimed with its lock file,
-    as X servers do, so that tests running side by side never pick the same one. The server
-    itself is asked to listen on its socket file only: an abstract socket would be seen, and
-    could collide, across every root that shares the network namespace."""
-    start = 100 + os.getpid() % 800
-    for number in range(start, start + 400):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        lock = f"/tmp/.X{number}-lock"
-        try:
-            descriptor = os.open(lock, os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o444)
-        except FileExistsError:
-            continue
-        os.write(descriptor, f"{os.getpid():10d}\n".encode())
-        os.close(descriptor)
-        claimed.append(lock)
-        return number
-    skip("no free display number")
-
-
-def start_display(size, started, claimed):
-    """Starts Xvfb with a screen of `size` ("WxH"); returns its display name."""
-    number = claim_display_number(claimed)
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
-         "-nolisten", "tcp", "-nolisten", "local"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    started.append(server)
-    os.close(write_end)
-    told = b""
-    deadline = time.monotonic() + WAIT
-    while not told.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_end], [], [], 0.5)
-        if ready:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            told += chunk
-        elif server.poll() is not None:
-            break
-    os.close(read_end)
-    if told.strip() != str(number).encode():
-        skip("Xvfb did not start")
-    return f":{number}"
 
 
 def x(env, *command):
@@ -259,11 +212,14 @@ def main():
     if case != "box" or rest[:1] == ["openbox"]:
         need("openbox", "openbox")
     started = []
-    claimed = []
+    display = None
     runtime = tempfile.mkdtemp(prefix="flight-desktop-")
     try:
-        display = start_display(size, started, claimed)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display,
+        try:
+            display = OwnDisplay(f"{size}x24")
+        except NoDisplay as reason:
+            skip(str(reason))
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display.name,
                "HOME": runtime, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
         if case == "window":
             check_window(env, project1, size, rest[0] if rest else None, started)
@@ -278,8 +234,8 @@ def main():
         for process in reversed(started):
             process.kill()
             process.wait()
-        for lock in claimed:
-            os.remove(lock)
+        if display is not None:
+            display.stop()
         shutil.rmtree(runtime, ignore_errors=True)
 
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/numbers/ExtendedBits.h"
+#include "platform/numbers/Extended.h"
 #include "platform/numbers/ExtendedMath.h"
 #include "tests/numbers/MpfrReference.h"
 

@@ -1,13 +1,16 @@
-// The reference for the extended-precision functions: MPFR at a 64-bit significand, rounded to
-// nearest with ties to even, within the exponent range and with the subnormals of Extended.
-// Values cross over as (sign, exponent, significand), so no Extended arithmetic is involved.
+// MPFR as the reference of the number layer: of the extended-precision functions and of
+// reading a decimal, at a 64-bit significand rounded to nearest with ties to even, within the
+// exponent range and with the subnormals of Extended. Values cross over as (sign, exponent,
+// significand), so no Extended arithmetic is involved.
 #pragma once
 
 #include <mpfr.h>
 
 #include <climits>
+#include <cstdint>
+#include <string>
 
-#include "platform/numbers/ExtendedBits.h"
+#include "platform/numbers/Extended.h"
 
 static_assert(sizeof(unsigned long) * CHAR_BIT == 64, "a significand passes as unsigned long");
 
@@ -75,6 +78,22 @@ inline Extended ReferencePow10(int n) {
   mpfr_init2(out, 64);
   const int ternary = mpfr_ui_pow_ui(out, 10, static_cast<unsigned long>(n), MPFR_RNDN);
   mpfr_check_range(out, ternary, MPFR_RNDN);
+  const Extended result = GetExtended(out);
+  mpfr_clear(out);
+  return result;
+}
+
+// The nearest Extended (ties to even) to the decimal (−1)^negative × digits × 10^exponent10,
+// digits being ASCII decimal digits (none reads as 0): +∞ or −∞ where the nearest lies beyond the
+// extended range, a zero of the sign below it. Needs UseExtendedRange.
+inline Extended ReferenceDecimal(bool negative, const std::string& digits,
+                                 std::int64_t exponent10) {
+  const std::string text = (negative ? "-" : "") + (digits.empty() ? std::string("0") : digits) +
+                           "e" + std::to_string(exponent10);
+  mpfr_t out;
+  mpfr_init2(out, 64);
+  const int ternary = mpfr_strtofr(out, text.c_str(), nullptr, 10, MPFR_RNDN);
+  mpfr_subnormalize(out, ternary, MPFR_RNDN);
   const Extended result = GetExtended(out);
   mpfr_clear(out);
   return result;

@@ -30,7 +30,7 @@ class ToInteger : public testing::TestWithParam<Integral> {};
 TEST_P(ToInteger, RoundsAndTruncates) {
   const Integral& row = GetParam();
   EXPECT_EQ(RoundHalfEven(row.x), row.halfEven);
-  EXPECT_EQ(Truncate(row.x), row.truncated);
+  EXPECT_EQ(Trunc(row.x), row.truncated);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,10 +14,9 @@
 #include <string>
 
 #include "platform/numbers/SoftExtended.h"
+#include "tests/support/SoftExtendedCheck.h"
 
 namespace {
-
-using soft_extended::Encoding;
 
 // Hidden from the optimizer, so that the x87 unit itself computes.
 long double Runtime(long double x) {
@@ -25,24 +24,9 @@ long double Runtime(long double x) {
   return hidden;
 }
 
-Encoding Bits(long double x) {
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  Encoding e{};
-  std::memcpy(&e.significand, bytes, 8);
-  std::memcpy(&e.signExponent, bytes + 8, 2);
-  return e;
-}
-
-std::string Hex(Encoding e) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04x:%016llx", e.signExponent,
-                static_cast<unsigned long long>(e.significand));
-  return text;
-}
-
 // The same encoding: compared as text, so a failure shows both.
-#define EXPECT_SAME_BITS(soft, hardware) EXPECT_EQ(Hex((soft).ToEncoding()), Hex(Bits(hardware)))
+#define EXPECT_SAME_BITS(soft, hardware) \
+  EXPECT_EQ(HexOf((soft).ToEncoding()), HexOf(X87Encoding(hardware)))
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();

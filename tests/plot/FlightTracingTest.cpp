@@ -562,7 +562,7 @@ int DrawTogether(PlotImage& image, const HistoryCase& c, const TracingSetup& set
   for (const TracedFlightRow& f : c.flights) {
     flights.emplace_back(f.speed, f.angle, c.scales.x, c.scales.y);
   }
-  const TracedFlights traced(flights, -1, PlotImage::ShapeOfPen(5), setup);
+  const TracedFlights traced(flights, -1, PenStamp(5), setup);
   for (std::size_t i = 0; i < flights.size(); ++i) {
     SelectPenColor(image, c.flights[i].color);
     traced.Stamp(image, i);
@@ -770,11 +770,11 @@ TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
 TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   const Scales s = OwnScales(7899, 89.9);
   const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
-  EXPECT_EQ(TracedFlights(one, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(), 1);
+  EXPECT_EQ(TracedFlights(one, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 1);
   const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
-  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 8}).ThreadsUsed(),
+  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(),
             ThreadsCanStart() ? 8 : 1);
-  EXPECT_EQ(TracedFlights(worst, -1, PlotImage::ShapeOfPen(5), {.Threads = 1}).ThreadsUsed(), 1);
+  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 1}).ThreadsUsed(), 1);
 }
 
 // ---- The shared table of sample times -------------------------------------------------------

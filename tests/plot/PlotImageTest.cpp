@@ -1,4 +1,5 @@
-// The plot image: its empty and drawn states, and its line and text rules on the real surface.
+// The plot image: its empty and drawn states, and its line and text rules on the real surface;
+// the line rules alone on a surface of 9 × 7 pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "PlotTestSupport.h"
 #include "platform/numbers/Extended.h"
 #include "plot/PlotImage.h"
+#include "plot/Raster.h"
 
 namespace {
 
@@ -399,6 +401,159 @@ TEST(PlotImage, LineTowardsTheHeldLimitStepsExactly) {
   ForEachPixel(
       [&](int x, int y) { ASSERT_EQ(IsSet(image, x, y), y == (x + 1) / 2) << x << "," << y; });
 }
+
+// ---- The line rules on a small surface -------------------------------------------------------
+
+constexpr int SmallWidth = 9, SmallHeight = 7;  // [px]
+constexpr std::int64_t Huge = std::int64_t{1} << 62;
+
+struct SmallRasterCase {
+  const char* name;
+  std::function<void(QImage&, QRgb)> draw;
+  // Row by row, '#' where the ink must be and '.' where the surface must stay white.
+  const char* picture[SmallHeight];
+  // Tests are listed by the row's name.
+  friend void PrintTo(const SmallRasterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SmallRaster : public testing::TestWithParam<SmallRasterCase> {};
+
+// The rules take the surface's own size: on a surface of 9 × 7 every pixel is the ink or white
+// as worked out by hand for each line, the border included.
+TEST_P(SmallRaster, SetsExactlyThePixelsOfItsPicture) {
+  const SmallRasterCase& c = GetParam();
+  const QRgb ink = qRgb(10, 20, 30), white = qRgb(255, 255, 255);
+  QImage surface(SmallWidth, SmallHeight, QImage::Format_RGB32);
+  surface.fill(white);
+  c.draw(surface, ink);
+  for (int y = 0; y < SmallHeight; ++y) {
+    for (int x = 0; x < SmallWidth; ++x) {
+      EXPECT_EQ(surface.pixel(x, y), c.picture[y][x] == '#' ? ink : white) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, SmallRaster,
+    testing::Values(
+        // The start is covered, the end (6, 3) is not.
+        SmallRasterCase{"ThinAlongARow",
+                        [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 1, 3, 6, 3); },
+                        {
+                            ".........",  //
+                            ".........",  //
+                            ".........",  //
+                            ".#####...",  //
+                            ".........",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
+        // Slope 1/2: y = 1 + i/2 for x = 1 + i; the halves 1.5, 2.5 and 3.5 go down, away from
+        // the start.
+        SmallRasterCase{"ThinDownRight",
+                        [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 1, 1, 7, 4); },
+                        {
+                            ".........",  //
+                            ".#.......",  //
+                            "..##.....",  //
+                            "....##...",  //
+                            "......#..",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
+        // The same segment from the other end: y = 4 − i/2, the halves now go up, away from
+        // (7, 4), and (1, 1) is the uncovered end.
+        SmallRasterCase{"ThinUpLeft",
+                        [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 7, 4, 1, 1); },
+                        {
+                            ".........",  //
+                            "..#......",  //
+                            "...##....",  //
+                            ".....##..",  //
+                            ".......#.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
+        // Steep: x = 2 + i/3 for y = i, rounded to 2, 2, 3, 3, 3, 4.
+        SmallRasterCase{"ThinSteep",
+                        [](QImage& s, QRgb ink) { Raster::ThinLine(s, ink, 2, 0, 4, 6); },
+                        {
+                            "..#......",  //
+                            "..#......",  //
+                            "...#.....",  //
+                            "...#.....",  //
+                            "...#.....",  //
+                            "....#....",  //
+                            ".........",  //
+                        }},
+        // Lines running beyond the surface keep their visible parts: a whole row and a whole
+        // column, and the diagonal between corners far beyond the 2^61 px to which coordinates
+        // are held.
+        SmallRasterCase{"ThinAcrossTheSurface",
+                        [](QImage& s, QRgb ink) {
+                          Raster::ThinLine(s, ink, -5, 2, 20, 2);
+                          Raster::ThinLine(s, ink, 4, -3, 4, 100);
+                          Raster::ThinLine(s, ink, -Huge, -Huge, Huge, Huge);
+                        },
+                        {
+                            "#...#....",  //
+                            ".#..#....",  //
+                            "#########",  //
+                            "...##....",  //
+                            "....#....",  //
+                            "....##...",  //
+                            "....#.#..",  //
+                        }},
+        // Radius 1.5 around (2…6, 3): rows 2…4 from column 1 to 7; the caps' corners (1, 2)
+        // and (7, 4) lie √2 away, (0, 3) and all of rows 1 and 5 at least 2.
+        SmallRasterCase{"WideBandWithRoundEnds",
+                        [](QImage& s, QRgb ink) { Raster::WideLine(s, ink, 2, 3, 6, 3, 3); },
+                        {
+                            ".........",  //
+                            ".........",  //
+                            ".#######.",  //
+                            ".#######.",  //
+                            ".#######.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
+        // Even widths: pixel centres at (x + 0.5, y + 0.5). Radius 1 around (3, 3) takes the
+        // four centres √0.5 away; radius 2 around (7, 3) takes those within 1.5 along one axis
+        // and 0.5 along the other, √2.5 away, but not the corners, √4.5 away.
+        SmallRasterCase{"WideDotsOfEvenPens",
+                        [](QImage& s, QRgb ink) {
+                          Raster::WideLine(s, ink, 3, 3, 3, 3, 2);
+                          Raster::WideLine(s, ink, 7, 3, 7, 3, 4);
+                        },
+                        {
+                            ".........",  //
+                            "......##.",  //
+                            "..##.####",  //
+                            "..##.####",  //
+                            "......##.",  //
+                            ".........",  //
+                            ".........",  //
+                        }},
+        // Cut to the surface: a 3 px band along row 3 between points a million and 2^62 px
+        // away, a 5 px line two rows above the surface whose radius 2.5 reaches row 0 only,
+        // and two lines wholly beside the surface that leave nothing.
+        SmallRasterCase{"WideAcrossTheSurface",
+                        [](QImage& s, QRgb ink) {
+                          Raster::WideLine(s, ink, -1'000'000, 3, Huge, 3, 3);
+                          Raster::WideLine(s, ink, -Huge, -2, 1'000'000, -2, 5);
+                          Raster::WideLine(s, ink, -10, -10, -5, -10, 5);
+                          Raster::WideLine(s, ink, 20, 3, 30, 3, 3);
+                        },
+                        {
+                            "#########",  //
+                            ".........",  //
+                            "#########",  //
+                            "#########",  //
+                            "#########",  //
+                            ".........",  //
+                            ".........",  //
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Text ------------------------------------------------------------------------------------
 

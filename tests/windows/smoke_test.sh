@@ -26,37 +26,22 @@ fail() {
   exit 1
 }
 
-# A display number of its own, far from the low ones that other X servers on the machine take.
-display_file="$out/display"
-xvfb=""
 program=""
+own_display=""
 cleanup() {
   if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
   # This prefix's server and desktop serve this display only.
   /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$own_display" ]; then kill "$own_display" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in 1 2 3 4 5; do
-  number=$((2000 + RANDOM % 30000))
-  # Taken here, or by a server elsewhere whose abstract socket this network namespace sees.
-  [ -e "/tmp/.X$number-lock" ] && continue
-  grep -q "@/tmp/.X11-unix/X$number\b" /proc/net/unix && continue
-  : >"$display_file"
-  Xvfb ":$number" -nolisten local -nolisten tcp -displayfd 3 -screen 0 1280x800x24 \
-    3>"$display_file" >/dev/null 2>"$out/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$display_file" ] && break
-  xvfb=""
-done
-[ -s "$display_file" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$display_file")"
+# A display of its own, which ends with this script however it ends.
+exec {display_fd}< <("$(dirname "$0")/../support/own-display" --screen 1280x800x24 \
+  --log "$out/xvfb.log")
+own_display=$!
+read -r DISPLAY <&"$display_fd" || fail "no display of its own: $(cat "$out/xvfb.log")"
+export DISPLAY
 
 # The caption of a window of the program's, or nothing while there is none.
 wait_window() {
