@@ -24,10 +24,12 @@ set(FLIGHT_WEB_FONTS
 # Called at the end of the top-level list, once every target exists.
 function(flight_wasm_finish)
   if(TARGET Project1)
-    # The program in the page: the fonts built in and registered at start; modal boxes and the
+    # The program in the page: the fonts built in and registered at start, the accessibility
+    # mirrored into the page for the browser's screen readers; modal boxes and the
     # paced trace wait for the browser through asyncify, which lets the page paint and take
     # input meanwhile.
-    target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp)
+    target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)

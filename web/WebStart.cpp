@@ -1,4 +1,5 @@
-// What the web program needs of its platform before the window comes up.
+// What the web program needs of its platform before the window comes up, and the mirror of its
+// accessibility in the page (web/AccessibilityMirror.cpp).
 //
 // Its own file. The application's title (the caption of the message boxes) is the name of the
 // program's file, which Qt finds from the program's first argument only where a file of that
@@ -17,6 +18,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+// web/AccessibilityMirror.cpp
+void StartAccessibilityMirror();
+
 namespace {
 
 void SetUpForThePage() {
@@ -32,6 +36,7 @@ void SetUpForThePage() {
   message.setPointSize(9);
   message.setHintingPreference(QFont::PreferVerticalHinting);
   QGuiApplication::setFont(message);
+  StartAccessibilityMirror();
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ BUTTONS = {'prev': 'Button3', 'next': 'Button4', 'maxh': 'Button5', 'maxr': 'But
            'clear': 'Button2', 'markup': 'Button7', 'nomarkup': 'Button8', 'help': 'Button9',
            'anim': 'CheckBox1'}
 PLOT = (10, 60, 800, 450)  # Image1: left, top, width, height
+# The message of a rejected input.
+BOX_TEXT = ('Неверные значения скорости v и угла а! V - величина положительная а - угол '
+            'первой четверти: 0<a<90')
 
 # Histories of commands (flight_plot_reference's language); each `shot` compares the plot.
 HISTORIES = {
@@ -197,6 +200,26 @@ class Page:
         else:
             self.click(BUTTONS[words[0]])
 
+    def ax_nodes(self):
+        """The browser's accessibility tree as (role, name, value, focused) dictionaries."""
+        nodes = []
+        for node in self.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']:
+            if node.get('ignored'):
+                continue
+            value = lambda key: str(node.get(key, {}).get('value', ''))
+            focused = any(p['name'] == 'focused' and p['value'].get('value')
+                          for p in node.get('properties', []))
+            nodes.append({'role': value('role'), 'name': value('name'),
+                          'value': value('value'), 'focused': focused})
+        return nodes
+
+    def ax_focused(self):
+        """(role, name, value) of the focused node of the browser's tree, the innermost one."""
+        time.sleep(0.3)
+        focused = [n for n in self.ax_nodes() if n['focused']]
+        return (focused[-1]['role'], focused[-1]['name'], focused[-1]['value']) if focused \
+            else None
+
     def screenshot(self, name):
         path = os.path.join(self.outdir, name + '.png')
         self.driver.save_screenshot(path)
@@ -259,20 +282,33 @@ def main():
               '10 m/s at 45 degrees shows height 2.551 and range 10.204 (got %s, %s)'
               % (height, distance))
 
+        # The box of a rejected speed, as the browser's screen readers see it: its caption is
+        # its name, its message its text.
         page.type_into('Edit1', '0')
         page.click('Button1')
-        time.sleep(0.3)
+        time.sleep(0.5)
         page.screenshot('box')
-        # Inside the box's own event loop a key reaches the program only after the browser's
-        # copy event has taken the clipboard's text; a second Ctrl+C brings the box's.
-        box = page.copied(lambda: page.chord(Keys.CONTROL, 'c'))
+        boxes = [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+        check([n['name'] for n in boxes] == ['Project1'],
+              'a rejected speed opens one box captioned Project1 (%r)' % boxes)
+        texts = [n['name'] for n in page.ax_nodes() if n['role'] == 'StaticText']
+        check(BOX_TEXT in texts, 'the box says %r' % BOX_TEXT)
         page.keys(Keys.ENTER)
-        time.sleep(0.3)
+        time.sleep(0.5)
         page.screenshot('box-closed')
-        check('Project1' in box.splitlines()[:3],
-              'a rejected speed opens a box captioned Project1 (copied: %r)' % box)
-        print('       its text: %r' % [line for line in box.splitlines()
-                                        if line and not line.startswith('---')])
+        check(not [n for n in page.ax_nodes() if n['role'] == 'alertdialog'],
+              'Enter closes the box')
+
+        # Focus as it moves: the focused node of the browser's tree is the focused control.
+        page.load()
+        focus = []
+        for _ in range(4):
+            focus.append(page.ax_focused())
+            page.keys(Keys.TAB)
+        check(focus[:3] == [('textbox', 'Начальная скорость, м/с', '10'),
+                            ('textbox', 'Угол броска, градусы', '45'),
+                            ('button', 'Рассчитать!', '')] and focus[3][0] == 'combobox',
+              'Tab moves the focus in the accessibility tree: %r' % focus)
 
         for name, commands in HISTORIES.items():
             page.load()
