@@ -2,8 +2,10 @@
 // of which a browser's accessibility tree knows nothing; so the accessibility the program gives
 // on the desktop (the names, roles, descriptions, states and values of its controls, the message
 // boxes) is mirrored into the page's element #mirror, one element per control, rebuilt whenever
-// Qt reports a change. The canvas, which keeps the keyboard, owns the mirror and names the
-// mirrored focused control as its active descendant, so focus moves in the tree as in the window.
+// it changes: at once when the focus moves, and otherwise as a look four times a second finds
+// (without a platform bridge Qt sends no accessibility events on the web). The canvas, which
+// keeps the keyboard, owns the mirror and names the mirrored focused control as its active
+// descendant, so focus moves in the tree as in the window.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -18,7 +20,7 @@ using emscripten::val;
 
 namespace {
 
-bool RefreshDue = false;
+std::string Shown;  // what the mirror shows, as Describe gave it
 
 // The ARIA role of a Qt role; an empty string for a plain container or text.
 std::string AriaRole(QAccessible::Role role) {
@@ -111,8 +113,32 @@ int Add(val& document, val& parent, QAccessibleInterface* ai, int count, std::st
   return count;
 }
 
+// One line per object of the tree below `ai`, with all that the mirror shows of it.
+void Describe(QAccessibleInterface* ai, int depth, std::string& out) {
+  if (ai == nullptr || !ai->isValid() || ai->state().invisible) {
+    return;
+  }
+  const QAccessible::State s = ai->state();
+  out += std::to_string(depth) + ' ' + std::to_string(ai->role()) + ' ' +
+         Utf8(ai->text(QAccessible::Name)) + '|' + Utf8(ai->text(QAccessible::Description)) + '|' +
+         Utf8(ai->text(QAccessible::Value)) + '|' + char('0' + s.disabled) + char('0' + s.checked) +
+         char('0' + s.focused) + char('0' + s.readOnly) + '\n';
+  for (int i = 0; i < ai->childCount(); ++i) {
+    Describe(ai->child(i), depth + 1, out);
+  }
+}
+
 void Refresh() {
-  RefreshDue = false;
+  std::string now;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) {
+      Describe(QAccessible::queryAccessibleInterface(window), 0, now);
+    }
+  }
+  if (now == Shown) {
+    return;
+  }
+  Shown = now;
   val document = val::global("document");
   val mirror = document.call<val>("getElementById", std::string("mirror"));
   if (!mirror.as<bool>()) {
@@ -129,6 +155,12 @@ void Refresh() {
   }
   val canvas = document.call<val>("querySelector", std::string("#screen canvas"));
   if (canvas.as<bool>()) {
+    // An application in the page's tree, named as the window, whose parts are the mirror's.
+    canvas.call<void>("setAttribute", std::string("role"), std::string("application"));
+    canvas.call<void>("setAttribute", std::string("aria-label"),
+                      Utf8(QApplication::activeWindow() != nullptr
+                               ? QApplication::activeWindow()->accessibleName()
+                               : QString()));
     canvas.call<void>("setAttribute", std::string("aria-owns"), std::string("mirror"));
     if (focused.empty()) {
       canvas.call<void>("removeAttribute", std::string("aria-activedescendant"));
@@ -138,17 +170,15 @@ void Refresh() {
   }
 }
 
-void OnUpdate(QAccessibleEvent*) {
-  if (!RefreshDue) {
-    RefreshDue = true;
-    QTimer::singleShot(0, &Refresh);
-  }
-}
-
 }  // namespace
 
-// Starts the mirror; called as the application object comes up.
+// Starts the mirror; called as the application object comes up, it begins with the event loop.
 void StartAccessibilityMirror() {
-  QAccessible::installUpdateHandler(&OnUpdate);
-  QAccessible::setActive(true);
+  QTimer::singleShot(0, [] {
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [] { Refresh(); });
+    auto* look = new QTimer(qApp);
+    QObject::connect(look, &QTimer::timeout, look, &Refresh);
+    look->start(250);
+    Refresh();
+  });
 }

@@ -207,18 +207,30 @@ class Page:
             if node.get('ignored'):
                 continue
             value = lambda key: str(node.get(key, {}).get('value', ''))
-            focused = any(p['name'] == 'focused' and p['value'].get('value')
-                          for p in node.get('properties', []))
+            properties = {p['name']: p['value'] for p in node.get('properties', [])}
+            active = properties.get('activedescendant', {}).get('relatedNodes', [{}])
             nodes.append({'role': value('role'), 'name': value('name'),
-                          'value': value('value'), 'focused': focused})
+                          'value': value('value'),
+                          'focused': bool(properties.get('focused', {}).get('value')),
+                          'dom': node.get('backendDOMNodeId'),
+                          'active': active[0].get('backendDOMNodeId')})
         return nodes
 
     def ax_focused(self):
-        """(role, name, value) of the focused node of the browser's tree, the innermost one."""
-        time.sleep(0.3)
-        focused = [n for n in self.ax_nodes() if n['focused']]
-        return (focused[-1]['role'], focused[-1]['name'], focused[-1]['value']) if focused \
-            else None
+        """(role, name, value) of what has the focus in the browser's tree: the focused node, or
+        the active descendant it names, as a screen reader follows it."""
+        time.sleep(0.6)  # the mirror follows the window within a quarter of a second
+        nodes = self.ax_nodes()
+        focused = [n for n in nodes if n['focused']]
+        if not focused:
+            return None
+        node = focused[-1]
+        while node['active'] is not None:
+            named = [n for n in nodes if n['dom'] == node['active']]
+            if not named:
+                break
+            node = named[0]
+        return node['role'], node['name'], node['value']
 
     def screenshot(self, name):
         path = os.path.join(self.outdir, name + '.png')
