@@ -3,9 +3,12 @@
 
 Checks: the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
 10.204 and 2.551 (10,204 and 2,551 with the browser's language Russian); a rejected input opens
-the box captioned "Project1" with its text; the plot's 800 x 450 pixels after a handful of
-histories equal the Linux program's for the same commands (flight_plot_reference); a paced
-trace takes its real time and Esc finishes it. Screenshots are kept in OUTDIR.
+the box captioned "Project1" with its text, as Chromium's accessibility tree shows it, and Enter
+closes it; Tab moves the focus of that tree from control to control, with their Russian names;
+the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the same
+commands (flight_plot_reference); a paced trace takes its real time, input during it changes
+nothing, and Esc finishes it; without WebGL the page says why the program cannot start.
+Screenshots are kept in OUTDIR.
 
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
 """
@@ -118,7 +121,7 @@ def differing(a, b):
 class Page:
     """One browser with the program's page, at device pixel ratio 1."""
 
-    def __init__(self, url, language, outdir):
+    def __init__(self, url, language, outdir, extra=()):
         self.outdir = outdir
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
@@ -128,7 +131,7 @@ class Page:
                          '--no-first-run', '--disable-background-networking',
                          '--disable-component-update', '--disable-sync',
                          '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                         '--lang=' + language, '--user-data-dir=' + self.profile]:
+                         '--lang=' + language, '--user-data-dir=' + self.profile, *extra]:
             options.add_argument(argument)
         options.add_experimental_option('prefs', {'intl.accept_languages': language})
         if os.geteuid() == 0:
@@ -140,6 +143,18 @@ class Page:
             'origin': url.rstrip('/'),
             'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
         self.url = url
+
+    def failure(self):
+        """The page's message when the program cannot start, or None once it has started."""
+        self.driver.get(self.url)
+        start, state = time.monotonic(), None
+        while time.monotonic() - start < 30:
+            state = self.driver.execute_script('return window.flightPage')
+            if state and (state['started'] or state['failed']):
+                break
+            time.sleep(0.05)
+        return state and state['failed'] and \
+            self.driver.execute_script('return document.getElementById("status").innerText')
 
     def load(self):
         start = time.monotonic()
@@ -399,6 +414,15 @@ def main():
         page.screenshot('russian')
         check((height, distance) == ('2,551', '10,204'),
               'with the browser in Russian: 2,551 and 10,204 (got %s, %s)' % (height, distance))
+    finally:
+        page.quit()
+    # A browser without WebGL gets a message, not a blank page.
+    page = Page(url, 'ru-RU', outdir, ['--disable-3d-apis'])
+    try:
+        message = page.failure()
+        page.screenshot('no-webgl')
+        check(bool(message) and 'WebGL' in message,
+              'without WebGL the page says why the program cannot start (%r)' % message)
     finally:
         page.quit()
     server.shutdown()
