@@ -170,8 +170,9 @@ class Page:
             'const r = document.getElementById("screen").getBoundingClientRect();'
             'return [r.left, r.top];')
         self.origin = (int(box[0]), int(box[1]))
+        took = time.monotonic() - start
         time.sleep(0.5)  # the window's first frame
-        return state['loadMs'], time.monotonic() - start
+        return state['loadMs'], took
 
     def click(self, name):
         x, y = PLACES[name]
