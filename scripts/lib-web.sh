@@ -24,36 +24,6 @@ QT_WEB_FLAGS=(
   -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
 )
 
-# The shared unpacked Qt source (its helper comes with lib.sh on newer trees; this copy stands in
-# where it does not).
-if ! declare -F ensure_qt_source >/dev/null; then
-  declare -F ensure_deb_src >/dev/null || source "$ROOT/scripts/lib-windows.sh"
-  ensure_qt_source() {
-    local version dir
-    version="$(qt_source_version)"
-    dir="${XDG_CACHE_HOME:-$HOME/.cache}/flight-qt-source/qt6-base-$version"
-    if [ -f "$dir/.complete" ]; then
-      echo "$dir/src"
-      return 0
-    fi
-    ensure_deb_src >&2
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    echo "Fetching and unpacking Debian's qt6-base $version into $dir (once)" >&2
-    (
-      set -e
-      cd "$dir"
-      apt-get source -q "qt6-base=$version" >&2
-      local src
-      src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
-      mv "$src" src
-      find . -maxdepth 1 -type f -delete
-    )
-    touch "$dir/.complete"
-    echo "$dir/src"
-  }
-fi
-
 # Prints Debian's emscripten version (e.g. 3.1.6).
 emscripten_version() {
   emcc --version | sed -n '1s/.*) \([0-9][0-9.]*\).*/\1/p'

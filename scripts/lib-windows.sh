@@ -1,6 +1,8 @@
 # Helpers for building and testing the Windows program on Debian. Source it after lib.sh.
 # The static Qt and GoogleTest for Windows are built once into a cache outside the
 # repository, keyed by their versions and flags, so later runs only build the program.
+# The lists and names here are used by the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 # What the cross build and the Wine runs need.
 WINDOWS_PACKAGES=(
@@ -13,13 +15,21 @@ WINDOWS_TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 WINDOWS_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/flight-windows"
 WINDOWS_HOST=x86_64-w64-mingw32
 
-# The features of the static Qt: Core, Gui, Widgets and Test, nothing the program does not use.
-# Debian's source lacks the tablet library the Windows platform plugin would link.
+# The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Test) and no
+# other (no SQL, network, XML, D-Bus, concurrency, OpenGL or printing; printing would add
+# -feature-printsupport), the Windows and offscreen platforms but not the Direct2D one, the PNG
+# image format alone, no ODF or Markdown text formats. Without Direct2D the DirectWrite 3 font
+# database (used only when asked for with fontengine=directwrite) goes too: Qt builds it only with
+# Direct2D but refers to it without. The widgets and dialogs the program never shows stay: Qt's
+# all-of-Widgets header, which its own style plugin precompiles, includes each of them and fails
+# without it. Debian's source lacks the tablet library the Windows platform plugin would link.
 QT_WINDOWS_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
   -no-feature-printsupport -no-feature-xml -no-feature-concurrent
-  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+  -no-feature-direct2d -no-feature-directwrite3 -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
+  -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )
 
 # At most 8 parallel jobs: others share the machine.
@@ -28,61 +38,6 @@ windows_jobs() {
   n="$(jobs_count)"
   [ "$n" -gt 8 ] && n=8
   echo "$n"
-}
-
-# Adds a deb-src twin of every enabled deb entry of the machine's apt sources, in a file of its
-# own, when no deb-src entry exists yet; `apt-get source` needs one.
-ensure_deb_src() {
-  local list=/etc/apt/sources.list.d/flight-deb-src.sources
-  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    return 0
-  fi
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  echo "Adding deb-src entries for the existing apt sources: $list"
-  {
-    # One-line entries: "deb [options] URI suite components..."
-    if [ -f /etc/apt/sources.list ]; then
-      awk '$1 == "deb" {
-        i = 2; opts = ""
-        if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
-        comps = ""; for (j = i + 2; j <= NF; j++) comps = comps " " $j
-        print "Types: deb-src"; print "URIs: " $i; print "Suites: " $(i + 1)
-        print "Components:" comps
-        if (opts ~ /signed-by=/) { s = opts; sub(/.*signed-by=/, "", s); sub(/[] ].*/, "", s)
-          print "Signed-By: " s }
-        print ""
-      }' /etc/apt/sources.list
-    fi
-    # Deb822 stanzas with Types including deb; the rest of the stanza is kept as it is.
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && [ "$f" != "$list" ] || continue
-      awk 'BEGIN { RS = ""; FS = "\n" }
-        {
-          deb = 0; enabled = 1; out = ""
-          for (i = 1; i <= NF; i++) {
-            if ($i ~ /^#/) continue
-            if ($i ~ /^Types:/) { if ($i ~ /[ \t]deb([ \t]|$)/) deb = 1; continue }
-            if ($i ~ /^Enabled:[ \t]*no/) enabled = 0
-            out = out $i "\n"
-          }
-          if (deb && enabled) printf "Types: deb-src\n%s\n", out
-        }' "$f"
-    done
-  } | "${sudo[@]}" tee "$list" >/dev/null
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-}
-
-# Prints a field of an installed package, once even when it is installed for several
-# architectures.
-package_field() {
-  dpkg-query -W -f="\${$2}\n" "$1" | head -n 1
-}
-
-# Prints the source version of Debian's qt6-base the host Qt comes from (e.g. 6.4.2+dfsg-10).
-qt_source_version() {
-  package_field qt6-base-dev-tools source:Version
 }
 
 # Builds the static Qt for Windows once; prints its prefix.
@@ -96,7 +51,8 @@ ensure_windows_qt() {
     echo "$prefix"
     return 0
   fi
-  ensure_deb_src >&2
+  local src
+  src="$(ensure_qt_source)"
   local work="$WINDOWS_CACHE/qt-build-$key"
   rm -rf "$work" "$prefix"
   mkdir -p "$work"
@@ -106,21 +62,28 @@ ensure_windows_qt() {
   (
     set -e
     cd "$work"
-    apt-get source -q "qt6-base=$version" >&2
-    local src
-    src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
-    mkdir build
-    cd build
-    "../$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WINDOWS_FLAGS[@]}" -- \
+    "$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WINDOWS_FLAGS[@]}" -- \
       -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
     cmake --build . --parallel "$(windows_jobs)" >&2
     cmake --install . >&2
-  )
+  ) || {
+    echo "The static Qt did not build; its build tree is kept in $work" >&2
+    return 1
+  }
   echo "Static Qt built in $((SECONDS - start)) s" >&2
   rm -rf "$work"
   touch "$prefix/.complete"
   echo "$prefix"
+}
+
+# Empties the given build folder when it was configured against another static Qt than the given
+# one (after a change of its flags): CMake keeps the Qt it found first.
+forget_other_qt() {
+  if [ -f "$1/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$2/" "$1/CMakeCache.txt"; then
+    echo "Rebuilding $1 against $2"
+    rm -rf "$1"
+  fi
 }
 
 # Builds GoogleTest from Debian's googletest sources for Windows once; prints its prefix.

@@ -1,4 +1,6 @@
 # Shared helpers for the project's scripts. Source it; do not run it.
+# The package lists and names here are used by the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -30,9 +32,22 @@ DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
 ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user
   qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libbenchmark-dev:arm64 libmpfr-dev:arm64)
 
+# Runs the given command as root: as it is when this script runs as root, else through sudo;
+# fails with a message when neither is possible.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "This needs root ($*): run the script as root or install sudo." >&2
+    return 1
+  fi
+}
+
 # Installs the Debian packages given as arguments that are not installed yet; a name such as
 # qt6-base-dev:arm64 first adds its architecture to dpkg's. Runs apt-get update only when
-# something is missing; uses sudo when not root.
+# something is missing; as root (see as_root).
 ensure_packages() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -41,24 +56,16 @@ ensure_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "Missing packages: ${missing[*]}; run this script as root or install sudo." >&2
-      return 1
-    fi
-    sudo=(sudo)
-  fi
+  echo "Installing: ${missing[*]}"
   local arch
   for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
     if [ "$arch" != "$(dpkg --print-architecture)" ] &&
       ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-      "${sudo[@]}" dpkg --add-architecture "$arch"
+      as_root dpkg --add-architecture "$arch"
     fi
   done
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # Parallel jobs: FLIGHT_JOBS where set (to leave room for other work on the machine), else one
@@ -77,4 +84,87 @@ build_tree() {
   shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(jobs_count)"
+}
+
+# Adds a deb-src twin of every enabled deb entry of the machine's apt sources, in a file of its
+# own, when no deb-src entry exists yet; `apt-get source` needs one.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/flight-deb-src.sources
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  echo "Adding deb-src entries for the existing apt sources: $list"
+  {
+    # One-line entries: "deb [options] URI suite components..."
+    if [ -f /etc/apt/sources.list ]; then
+      awk '$1 == "deb" {
+        i = 2; opts = ""
+        if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
+        comps = ""; for (j = i + 2; j <= NF; j++) comps = comps " " $j
+        print "Types: deb-src"; print "URIs: " $i; print "Suites: " $(i + 1)
+        print "Components:" comps
+        if (opts ~ /signed-by=/) { s = opts; sub(/.*signed-by=/, "", s); sub(/[] ].*/, "", s)
+          print "Signed-By: " s }
+        print ""
+      }' /etc/apt/sources.list
+    fi
+    # Deb822 stanzas with Types including deb; the rest of the stanza is kept as it is.
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ ! -f "$f" ] || [ "$f" = "$list" ]; then
+        continue
+      fi
+      awk 'BEGIN { RS = ""; FS = "\n" }
+        {
+          deb = 0; enabled = 1; out = ""
+          for (i = 1; i <= NF; i++) {
+            if ($i ~ /^#/) continue
+            if ($i ~ /^Types:/) { if ($i ~ /[ \t]deb([ \t]|$)/) deb = 1; continue }
+            if ($i ~ /^Enabled:[ \t]*no/) enabled = 0
+            out = out $i "\n"
+          }
+          if (deb && enabled) printf "Types: deb-src\n%s\n", out
+        }' "$f"
+    done
+  } | as_root tee "$list" >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+}
+
+# Prints a field of an installed package, once even when it is installed for several
+# architectures.
+package_field() {
+  dpkg-query -W -f="\${$2}\n" "$1" | head -n 1
+}
+
+# Prints the source version of Debian's qt6-base the host Qt comes from (e.g. 6.4.2+dfsg-10).
+qt_source_version() {
+  package_field qt6-base-dev-tools source:Version
+}
+
+# The unpacked source of Debian's qt6-base that the host Qt comes from, fetched once into a cache
+# of its own keyed by the package version, and shared by every Qt built here for another platform
+# (each builds out of it into a folder of its own and never writes into it); prints its folder.
+ensure_qt_source() {
+  local version dir
+  version="$(qt_source_version)"
+  dir="${XDG_CACHE_HOME:-$HOME/.cache}/flight-qt-source/qt6-base-$version"
+  if [ -f "$dir/.complete" ]; then
+    echo "$dir/src"
+    return 0
+  fi
+  ensure_deb_src >&2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  echo "Fetching and unpacking Debian's qt6-base $version into $dir (once)" >&2
+  (
+    set -e
+    cd "$dir"
+    apt-get source -q "qt6-base=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+    mv "$src" src
+    find . -maxdepth 1 -type f -delete
+  )
+  touch "$dir/.complete"
+  echo "$dir/src"
 }

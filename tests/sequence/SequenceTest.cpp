@@ -1,6 +1,7 @@
 // Random command sequences on the real main window, one test per seed. A failure names the seed
 // and the shortest step list that still shows it, found by delta debugging; replay a seed with
-// SEQUENCE_SEED=<seed> (and SEQUENCE_STEPS=<steps>).
+// SEQUENCE_SEED=<seed> (and SEQUENCE_STEPS=<steps>). The build sets how many seeds run
+// (SEQUENCE_SEED_COUNT: fewer under an emulator).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ std::vector<int> Seeds() {
     return {seed};
   }
   std::vector<int> seeds;
-  for (int seed = 1; seed <= 20; ++seed) {
+  for (int seed = 1; seed <= SEQUENCE_SEED_COUNT; ++seed) {
     seeds.push_back(seed);
   }
   return seeds;
