@@ -1,6 +1,8 @@
 # Helpers for building and testing the web program (WebAssembly, run in a browser or under node)
 # on Debian. Source it after lib.sh. The static Qt for WebAssembly is built once into a cache
 # outside the repository, keyed by its inputs, so later runs only build the program.
+# The lists and names here are used by the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 # What the web build and its tests need: Debian's emscripten with its optimiser and node, the
 # tools Qt's build uses, the browser and its driver for the page's tests, and the fonts the page
@@ -34,24 +36,24 @@ emscripten_version() {
 # the EMSDK folder that Qt reads its version and toolchain from; node with the optimiser's
 # modules. Exports EM_CONFIG, EM_CACHE, EMSDK, NODE_PATH.
 setup_emscripten() {
-  local root=/usr/share/emscripten version
+  local shipped=/usr/share/emscripten version
   version="$(emscripten_version)"
   local dir="$WEB_CACHE/emscripten-$version"
   if [ ! -f "$dir/.complete" ]; then
     rm -rf "$dir"
     mkdir -p "$dir/emsdk/upstream/emscripten"
     echo "Preparing emscripten $version's writable cache in $dir (once)" >&2
-    cp -r "$root/cache" "$dir/cache"
+    cp -r "$shipped/cache" "$dir/cache"
     rm -f "$dir/cache/cache.lock"
     # Debian's settings, then ours (a later assignment wins; its last line has no line end).
-    cat "$root/.emscripten" >"$dir/config"
+    cat "$shipped/.emscripten" >"$dir/config"
     printf "\nFROZEN_CACHE = False\nCACHE = '%s'\n" "$dir/cache" >>"$dir/config"
     # The stand-in holds the compiler drivers and the CMake files where an EMSDK has them.
     local tool
     for tool in emcc em++ emar emranlib; do
       ln -s "/usr/bin/$tool" "$dir/emsdk/upstream/emscripten/$tool"
     done
-    ln -s "$root/cmake" "$dir/emsdk/upstream/emscripten/cmake"
+    ln -s "$shipped/cmake" "$dir/emsdk/upstream/emscripten/cmake"
     printf "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'\n" >"$dir/emsdk/.emscripten"
     touch "$dir/.complete"
   fi
