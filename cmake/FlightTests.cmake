@@ -3,7 +3,8 @@
 #
 # On the machine itself every case is a CTest entry of its own. Under an emulator (qemu-user,
 # Wine) starting a Qt program costs up to a second and a half, more than most cases take, so
-# there the program instead runs as FLIGHT_EMULATED_SHARDS entries (prefix + "Shard1of4", ...),
+# there the program instead runs as FLIGHT_EMULATED_SHARDS entries (prefix + target +
+# ".Shard1of4", ..., so that two programs of one folder keep their entries apart),
 # each running its share of the cases through GoogleTest's sharding: every case still runs, in
 # parallel, with one start per share; a failure names its case in the entry's output.
 set(FLIGHT_EMULATED_SHARDS 4 CACHE STRING
@@ -19,7 +20,7 @@ function(flight_discover_tests target)
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    set(name "${arg_TEST_PREFIX}Shard${number}of${count}")
+    set(name "${arg_TEST_PREFIX}${target}.Shard${number}of${count}")
     # A target named as the command runs through CMAKE_CROSSCOMPILING_EMULATOR.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     # The properties as name, values...: a quoted list of values arrives split into its items.
