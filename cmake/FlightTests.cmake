@@ -3,10 +3,10 @@
 #
 # On the machine itself every case is a CTest entry of its own. Under an emulator (qemu-user,
 # Wine) starting a Qt program costs up to a second and a half, more than most cases take, so
-# there the program instead runs as FLIGHT_EMULATED_SHARDS entries (prefix + target +
-# ".Shard1of4", ..., so that two programs of one folder keep their entries apart),
-# each running its share of the cases through GoogleTest's sharding: every case still runs, in
-# parallel, with one start per share; a failure names its case in the entry's output.
+# there the program instead runs as FLIGHT_EMULATED_SHARDS entries (prefix, program and
+# ".Shard1of4", ...), each running its share of the cases through GoogleTest's sharding: every
+# case still runs, in parallel, with one start per share; a failure names its case in the
+# entry's output.
 set(FLIGHT_EMULATED_SHARDS 4 CACHE STRING
     "CTest entries per GoogleTest program under an emulator")
 
@@ -20,6 +20,7 @@ function(flight_discover_tests target)
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
+    # Named by the program too: a folder may have more than one under the same prefix.
     set(name "${arg_TEST_PREFIX}${target}.Shard${number}of${count}")
     # A target named as the command runs through CMAKE_CROSSCOMPILING_EMULATOR.
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
