@@ -10,6 +10,10 @@
 
 #include "plot/PlotImage.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 bool IsUserInput(QEvent::Type type) {
@@ -90,7 +94,16 @@ bool AnimationKeeper::Idle() {
     return false;
   }
   if (!clock_.Hurried) {
+#ifdef __EMSCRIPTEN__
+    // In a browser page the wait hands the page back to the browser (asyncify), which then
+    // shows the repaints; a sleep of the thread would stop them. The browser hands over input
+    // at once, during the wait, so it is dropped (and Esc heard) there too.
+    dropping_ = true;
+    emscripten_sleep(1);
+    dropping_ = false;
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
   }
   return true;
 }

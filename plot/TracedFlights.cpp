@@ -254,9 +254,12 @@ TracedFlights::TracedFlights(const std::vector<TracedFlight>& flights, int skipp
         const double showing =
             std::min(flight.FlightTime(), flight.TimeToReach(shape.FirstColumnPastRight()));
         const double beyond = (showing - table.TimeAfter()) * 100;
-        totalSamples += beyond < 1        ? 1
-                        : beyond < 0x1p62 ? static_cast<std::size_t>(beyond)
-                                          : std::size_t{1} << 62;
+        // Held at a quarter of what a size can count, so that the sum cannot wrap, also where a
+        // size has 32 bits (the web program).
+        constexpr std::size_t Lots = std::numeric_limits<std::size_t>::max() / 4;
+        totalSamples += beyond < 1                           ? 1
+                        : beyond < static_cast<double>(Lots) ? static_cast<std::size_t>(beyond)
+                                                             : Lots;
       } else {
         const std::size_t last = std::min(first + runLength, samples[f]);
         work.push_back({f, run, first, last});

@@ -65,8 +65,15 @@ def start_other_server():
         server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 20.0)
-        answer = os.read(read_end, 16) if ready else b""
+        # The server writes its number and then a line end, in two writes, and ends itself where
+        # the second finds the pipe closed: read the whole line before closing it.
+        answer = b""
+        while not answer.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 20.0)
+            piece = os.read(read_end, 16) if ready else b""
+            if not piece:
+                break
+            answer += piece
         os.close(read_end)
         # A server whose abstract name was held by a test beside this one at its start listens
         # on its own /tmp's socket file alone, and no one here could notice it: another number.

@@ -12,6 +12,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -30,6 +32,20 @@
 #include "tests/support/PlainTracing.h"
 
 namespace {
+
+// Whether this platform starts threads at all: a single-threaded WebAssembly build cannot, and
+// the tracing then does all its work on the caller's thread.
+bool ThreadsCanStart() {
+  static const bool can = [] {
+    try {
+      std::thread([] {}).join();
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }();
+  return can;
+}
 
 const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -569,7 +585,8 @@ TEST_P(TracedTogether, EqualsThePlainTracing) {
   const auto& [c, setup] = GetParam();
   PlotImage together, plain, oneByOne;
   int threads = 0;
-  RedrawLayers(together, c, [&] { threads = DrawTogether(together, c, setup.setup); });
+  RedrawLayers(together, c,
+               [&, &c = c, &setup = setup] { threads = DrawTogether(together, c, setup.setup); });
   Redraw(plain, c, DrawFlightPlain);
   Redraw(oneByOne, c, [](PlotImage& image, double speed, double angle, double sx, double sy) {
     DrawFlight(image, 0, speed, angle, sx, sy);
@@ -586,8 +603,10 @@ TEST_P(TracedTogether, EqualsThePlainTracing) {
   if (setup.setup.Threads == 1) {
     EXPECT_EQ(threads, 1);
   }
-  if (setup.manyThreads) {
+  if (setup.manyThreads && ThreadsCanStart()) {
     EXPECT_GT(threads, 1);
+  } else if (setup.manyThreads) {
+    EXPECT_EQ(threads, 1);
   }
 }
 
@@ -761,7 +780,8 @@ TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   // Four worst-case flights with their heights a thousand times as tall: a pixel for nearly
   // every one of their 644,816 samples, all of which are traced.
   const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y * 1000));
-  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 8);
+  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(),
+            ThreadsCanStart() ? 8 : 1);
   EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 1}).ThreadsUsed(), 1);
   // At their own scale they are traced by skips, one piece of work each: no more threads than
   // flights.

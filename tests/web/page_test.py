@@ -1,0 +1,438 @@
+#!/usr/bin/python3
+"""The web program in headless Chromium, served from 127.0.0.1 as a static folder.
+
+Checks: the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
+10.204 and 2.551 (10,204 and 2,551 with the browser's language Russian); a rejected input opens
+the box captioned "Project1" with its text, as Chromium's accessibility tree shows it, and Enter
+closes it; Tab moves the focus of that tree from control to control, with their Russian names;
+the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the same
+commands (flight_plot_reference); a paced trace takes its real time, input during it changes
+nothing, and Esc finishes it; without WebGL the page says why the program cannot start.
+Screenshots are kept in OUTDIR.
+
+Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
+"""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys
+
+# Client-area places of the controls the test presses (the window's fixed layout): centres.
+PLACES = {
+    'Edit1': (960, 130), 'Edit2': (960, 170), 'Edit3': (960, 361), 'Edit4': (960, 396),
+    'Button1': (907, 282), 'Button2': (907, 326), 'Button3': (862, 468), 'Button4': (952, 468),
+    'Button5': (907, 507), 'Button6': (907, 537), 'Button7': (135, 532), 'Button8': (405, 532),
+    'Button9': (930, 28), 'CheckBox1': (557, 532),
+}
+BUTTONS = {'prev': 'Button3', 'next': 'Button4', 'maxh': 'Button5', 'maxr': 'Button6',
+           'clear': 'Button2', 'markup': 'Button7', 'nomarkup': 'Button8', 'help': 'Button9',
+           'anim': 'CheckBox1'}
+PLOT = (10, 60, 800, 450)  # Image1: left, top, width, height
+# The message of a rejected input.
+BOX_TEXT = ('Неверные значения скорости v и угла а! V - величина положительная а - угол '
+            'первой четверти: 0<a<90')
+
+# Histories of commands (flight_plot_reference's language); each `shot` compares the plot.
+HISTORIES = {
+    'several': ['anim', 'calc 10 45 0', 'calc 20 30 4', 'calc 15 60 7', 'shot several'],
+    'maxima': ['anim', 'calc 10 45 0', 'calc 30 20 2', 'calc 25 70 4', 'calc 3 10 9',
+               'maxh', 'shot max-height', 'maxr', 'shot max-range'],
+    'next-labels': ['anim', 'calc 10 45 0', 'calc 40 45 4', 'calc 5 80 7', 'calc 60 15 10',
+                    'markup', 'prev', 'prev', 'prev', 'next', 'shot next-labels'],
+    'grid': ['anim', 'calc 12 50 3', 'markup', 'shot grid-on', 'calc 7 30 6', 'shot grid-calc',
+             'nomarkup', 'shot grid-off'],
+    'worst': ['anim', 'calc 7899 89.9 10', 'calc 1 45 4', 'prev', 'shot worst'],
+}
+
+
+def read_png(data):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG without interlacing."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour)
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                      else corner)) & 255
+        previous = line
+        rows.append(bytes(line) if channels == 3 else
+                    bytes(b for j in range(0, stride, 4) for b in line[j:j + 3]))
+    return width, height, rows
+
+
+def crop(image, left, top, width, height):
+    return [row[left * 3:(left + width) * 3] for row in image[2][top:top + height]]
+
+
+def differing(a, b):
+    """The number of differing pixels of two equally sized crops, and the first one."""
+    count, first = 0, None
+    for y, (ra, rb) in enumerate(zip(a, b)):
+        if ra != rb:
+            for x in range(len(ra) // 3):
+                if ra[x * 3:x * 3 + 3] != rb[x * 3:x * 3 + 3]:
+                    count += 1
+                    first = first or (x, y, tuple(ra[x * 3:x * 3 + 3]),
+                                      tuple(rb[x * 3:x * 3 + 3]))
+    return count, first
+
+
+class Page:
+    """One browser with the program's page, at device pixel ratio 1."""
+
+    def __init__(self, url, language, outdir, extra=()):
+        self.outdir = outdir
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
+        self.profile = tempfile.mkdtemp(prefix='flight-chromium-')
+        for argument in ['--headless=new', '--window-size=1280,800',
+                         '--force-device-scale-factor=1', '--force-color-profile=srgb',
+                         '--no-first-run', '--disable-background-networking',
+                         '--disable-component-update', '--disable-sync',
+                         '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                         '--lang=' + language, '--user-data-dir=' + self.profile, *extra]:
+            options.add_argument(argument)
+        options.add_experimental_option('prefs', {'intl.accept_languages': language})
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium refuses to run as root otherwise
+        self.driver = webdriver.Chrome(
+            service=Service(shutil.which('chromedriver') or '/usr/bin/chromedriver'),
+            options=options)
+        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': url.rstrip('/'),
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        self.url = url
+
+    def failure(self):
+        """The page's message when the program cannot start, or None once it has started."""
+        self.driver.get(self.url)
+        start, state = time.monotonic(), None
+        while time.monotonic() - start < 30:
+            state = self.driver.execute_script('return window.flightPage')
+            if state and (state['started'] or state['failed']):
+                break
+            time.sleep(0.05)
+        return state and state['failed'] and \
+            self.driver.execute_script('return document.getElementById("status").innerText')
+
+    def load(self):
+        start = time.monotonic()
+        self.driver.get(self.url)
+        state = None
+        while time.monotonic() - start < 60:
+            state = self.driver.execute_script('return window.flightPage')
+            if state and (state['started'] or state['failed']):
+                break
+            time.sleep(0.05)
+        assert state and state['started'], 'the page did not start: %r' % (state,)
+        box = self.driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect();'
+            'return [r.left, r.top];')
+        self.origin = (int(box[0]), int(box[1]))
+        took = time.monotonic() - start
+        time.sleep(0.5)  # the window's first frame
+        return state['loadMs'], took
+
+    def click(self, name):
+        x, y = PLACES[name]
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(self.origin[0] + x, self.origin[1] + y)
+        actions.pointer_action.click()
+        actions.perform()
+        time.sleep(0.15)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+        time.sleep(0.1)
+
+    def chord(self, modifier, key):
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        time.sleep(0.1)
+
+    def type_into(self, name, text):
+        self.click(name)
+        self.chord(Keys.CONTROL, 'a')
+        self.keys(text)
+
+    def clipboard_of(self, name):
+        self.click(name)
+        return self.copied(lambda: self.chord(Keys.CONTROL, 'a'))
+
+    def copied(self, select):
+        self.driver.execute_script('return navigator.clipboard.writeText("")')
+        select()
+        self.chord(Keys.CONTROL, 'c')
+        time.sleep(0.2)
+        return self.driver.execute_script('return navigator.clipboard.readText()')
+
+    def run(self, command):
+        words = command.split()
+        if words[0] == 'calc':
+            self.type_into('Edit1', words[1])
+            self.type_into('Edit2', words[2])
+            self.keys(Keys.TAB, Keys.TAB, Keys.HOME, *([Keys.DOWN] * int(words[3])))
+            self.click('Button1')
+        else:
+            self.click(BUTTONS[words[0]])
+
+    def ax_nodes(self):
+        """The browser's accessibility tree as (role, name, value, focused) dictionaries."""
+        nodes = []
+        for node in self.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']:
+            if node.get('ignored'):
+                continue
+            value = lambda key: str(node.get(key, {}).get('value', ''))
+            properties = {p['name']: p['value'] for p in node.get('properties', [])}
+            active = properties.get('activedescendant', {}).get('relatedNodes', [{}])
+            nodes.append({'role': value('role'), 'name': value('name'),
+                          'value': value('value'),
+                          'focused': bool(properties.get('focused', {}).get('value')),
+                          'dom': node.get('backendDOMNodeId'),
+                          'active': active[0].get('backendDOMNodeId')})
+        return nodes
+
+    def ax_focused(self):
+        """(role, name, value) of what has the focus in the browser's tree: the focused node, or
+        the active descendant it names, as a screen reader follows it."""
+        time.sleep(0.6)  # the mirror follows the window within a quarter of a second
+        nodes = self.ax_nodes()
+        focused = [n for n in nodes if n['focused']]
+        if not focused:
+            return None
+        node = focused[-1]
+        while node['active'] is not None:
+            named = [n for n in nodes if n['dom'] == node['active']]
+            if not named:
+                break
+            node = named[0]
+        return node['role'], node['name'], node['value']
+
+    def screenshot(self, name):
+        path = os.path.join(self.outdir, name + '.png')
+        self.driver.save_screenshot(path)
+        with open(path, 'rb') as f:
+            return read_png(f.read())
+
+    def plot(self, name):
+        image = self.screenshot(name)
+        return crop(image, self.origin[0] + PLOT[0], self.origin[1] + PLOT[1], PLOT[2], PLOT[3])
+
+    def quit(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def serve(folder):
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', 0), functools.partial(Handler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    site, tool, outdir = sys.argv[1:4]
+    os.makedirs(outdir, exist_ok=True)
+    server = serve(site)
+    url = 'http://127.0.0.1:%d/' % server.server_port
+    failures = []
+
+    def check(condition, text):
+        print(('ok    ' if condition else 'FAIL  ') + text, flush=True)
+        if not condition:
+            failures.append(text)
+
+    # The Linux program's plots for the same histories.
+    references = os.path.join(outdir, 'linux')
+    for name, commands in HISTORIES.items():
+        history = os.path.join(outdir, name + '.history')
+        with open(history, 'w') as f:
+            f.write('\n'.join(commands) + '\n')
+        subprocess.run([tool, history, references], check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM='offscreen', LC_ALL='C.UTF-8'))
+
+    # English: the window, the results, the box, the plots, the trace.
+    page = Page(url, 'en-US', outdir)
+    try:
+        load_ms, load_s = page.load()
+        print('page started in %d ms (%.2f s with the browser\'s load)' % (load_ms, load_s))
+        page.screenshot('start')
+        page.click('CheckBox1')  # the animation off
+        page.type_into('Edit1', '10')
+        page.type_into('Edit2', '45')
+        page.click('Button1')
+        height, distance = page.clipboard_of('Edit3'), page.clipboard_of('Edit4')
+        page.screenshot('calculated')
+        check((height, distance) == ('2.551', '10.204'),
+              '10 m/s at 45 degrees shows height 2.551 and range 10.204 (got %s, %s)'
+              % (height, distance))
+
+        # The box of a rejected speed, as the browser's screen readers see it: its caption is
+        # its name, its message its text.
+        page.type_into('Edit1', '0')
+        page.click('Button1')
+        time.sleep(0.5)
+        page.screenshot('box')
+        boxes = [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+        check([n['name'] for n in boxes] == ['Project1'],
+              'a rejected speed opens one box captioned Project1 (%r)' % boxes)
+        texts = [n['name'] for n in page.ax_nodes() if n['role'] == 'StaticText']
+        check(BOX_TEXT in texts, 'the box says %r' % BOX_TEXT)
+        page.keys(Keys.ENTER)
+        time.sleep(0.5)
+        page.screenshot('box-closed')
+        check(not [n for n in page.ax_nodes() if n['role'] == 'alertdialog'],
+              'Enter closes the box')
+
+        # Focus as it moves: the focused node of the browser's tree is the focused control.
+        page.load()
+        focus = []
+        for _ in range(4):
+            focus.append(page.ax_focused())
+            page.keys(Keys.TAB)
+        check(focus[:3] == [('textbox', 'Начальная скорость, м/с', '10'),
+                            ('textbox', 'Угол броска, градусы', '45'),
+                            ('button', 'Рассчитать!', '')] and focus[3][0] == 'combobox',
+              'Tab moves the focus in the accessibility tree: %r' % focus)
+
+        for name, commands in HISTORIES.items():
+            page.load()
+            for command in commands:
+                if command.startswith('shot '):
+                    shot = command.split()[1]
+                    time.sleep(0.3)
+                    web = page.plot(shot)
+                    with open(os.path.join(references, shot + '.png'), 'rb') as f:
+                        linux = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
+                    count, first = differing(web, linux)
+                    check(count == 0, 'plot %s equals the Linux program\'s (%d pixels differ;'
+                          ' first at %s)' % (shot, count, first))
+                else:
+                    page.run(command)
+
+        # A paced trace: 10 m/s at 45 degrees flies 1.443 s, drawn at 50 ms per 0.01 s.
+        page.load()
+        page.type_into('Edit1', '10')
+        page.type_into('Edit2', '45')
+        final = os.path.join(outdir, 'paced.history')
+        with open(final, 'w') as f:
+            f.write('calc 10 45 0\nshot paced\ncalc 30 60 4\nshot hurried\n')
+        subprocess.run([tool, final, references], check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM='offscreen', LC_ALL='C.UTF-8'))
+        with open(os.path.join(references, 'paced.png'), 'rb') as f:
+            paced = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
+        with open(os.path.join(references, 'hurried.png'), 'rb') as f:
+            hurried = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
+        start = time.monotonic()
+        page.click('Button1')
+        middle = None
+        while time.monotonic() - start < 30:
+            web = page.plot('paced-now')
+            if middle is None and time.monotonic() - start > 3:
+                middle = differing(web, paced)[0]
+                page.screenshot('paced-middle')
+                page.type_into('Edit1', '77')  # dropped: the window takes no input meanwhile
+            if web == paced:
+                break
+        took = time.monotonic() - start
+        check(middle is not None and middle > 0, 'half-way the trace is not finished yet')
+        check(7.0 <= took <= 12.0, 'the 1.443 s flight is traced in its real time, 7.2 s'
+              ' (took %.1f s)' % took)
+        time.sleep(0.5)
+        typed = page.clipboard_of('Edit1')
+        check(typed == '10', 'a click and keys during the trace change nothing (speed %r)' % typed)
+
+        # Esc finishes a long trace (30 m/s at 60 degrees: 5.3 s of flight, 26.5 s traced).
+        page.type_into('Edit1', '30')
+        page.type_into('Edit2', '60')
+        page.keys(Keys.TAB, Keys.TAB, Keys.HOME, Keys.DOWN * 4)
+        page.click('Button1')
+        time.sleep(1.5)
+        start = time.monotonic()
+        page.keys(Keys.ESCAPE)
+        while time.monotonic() - start < 10:
+            if page.plot('hurried-now') == hurried:
+                break
+        took = time.monotonic() - start
+        page.screenshot('hurried')
+        check(took < 5, 'Esc finishes a 26.5 s trace at once (the plot complete after %.1f s)'
+              % took)
+    finally:
+        page.quit()
+
+    # Russian: the decimal comma.
+    page = Page(url, 'ru-RU', outdir)
+    try:
+        page.load()
+        page.click('CheckBox1')
+        page.type_into('Edit1', '10')
+        page.type_into('Edit2', '45')
+        page.click('Button1')
+        height, distance = page.clipboard_of('Edit3'), page.clipboard_of('Edit4')
+        page.screenshot('russian')
+        check((height, distance) == ('2,551', '10,204'),
+              'with the browser in Russian: 2,551 and 10,204 (got %s, %s)' % (height, distance))
+    finally:
+        page.quit()
+    # A browser without WebGL gets a message, not a blank page.
+    page = Page(url, 'ru-RU', outdir, ['--disable-3d-apis'])
+    try:
+        message = page.failure()
+        page.screenshot('no-webgl')
+        check(bool(message) and 'WebGL' in message,
+              'without WebGL the page says why the program cannot start (%r)' % message)
+    finally:
+        page.quit()
+    server.shutdown()
+    if failures:
+        print('%d checks failed' % len(failures))
+        return 1
+    print('all checks passed; screenshots in %s' % outdir)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
