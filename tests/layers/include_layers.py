@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the includes of the project's own headers and sources against its layers.
 
-The layers point one way: app -> plot -> model -> platform (numbers, clock, shell). A file may
+The layers point one way: (web ->) app -> plot -> model -> platform (numbers, clock, shell). A file may
 include its own folder and the folders below it, never one above; and no units (a header with
 its source) include each other in a loop, within a folder or across folders: body.cpp including
 a header whose source includes body.h is such a loop. Tests, benchmarks and fuzz targets may
@@ -21,6 +21,8 @@ ALLOWED = {
     "model": {"platform/numbers"},
     "plot": {"model", "platform/numbers", "platform/clock"},
     "app": {"plot", "model", "platform/numbers", "platform/clock", "platform/shell"},
+    # What only the web program has: its start in the page and the page's accessibility mirror.
+    "web": {"app", "plot", "model", "platform/numbers", "platform/clock", "platform/shell"},
 }
 SOURCE_FOLDERS = tuple(ALLOWED) + ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
