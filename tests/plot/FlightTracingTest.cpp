@@ -50,24 +50,6 @@ bool ThreadsCanStart() {
 const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-double Radians(double degrees) {
-  return StoreDouble(DegreesToRadians(degrees));
-}
-
-struct Scales {
-  double x, y;  // [px/m]
-};
-
-// A flight's own scale factors, as Calculate stores them.
-Scales OwnScalesOf(double speed, double angle) {
-  return {ScaleFactor(RangePixels, StoreDouble(FlightRange(speed, angle))),
-          ScaleFactor(HeightPixels, StoreDouble(FlightHeight(speed, angle)))};
-}
-
-Scales OwnScales(double speed, double degrees) {
-  return OwnScalesOf(speed, Radians(degrees));
-}
-
 // Where two surfaces differ: the count of differing pixels and the first of them.
 std::string Difference(const QImage& a, const QImage& b) {
   if (a.isNull() || b.isNull()) {

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "model/FlightFormulas.h"
+#include "platform/numbers/FloatError.h"
 #include "plot/PlotImage.h"
 
 inline Rgb PixelAt(const PlotImage& image, int x, int y) {
@@ -59,4 +61,23 @@ inline bool SameArea(const QImage& a, const QImage& b, const QRect& area) {
     }
   }
   return true;
+}
+
+// An angle in degrees as Calculate stores it [rad].
+inline double Radians(double degrees) {
+  return StoreDouble(DegreesToRadians(degrees));
+}
+
+struct Scales {
+  double x, y;  // [px/m]
+};
+
+// A flight's own scale factors, as Calculate stores them.
+inline Scales OwnScalesOf(double speed, double angle) {
+  return {ScaleFactor(RangePixels, StoreDouble(FlightRange(speed, angle))),
+          ScaleFactor(HeightPixels, StoreDouble(FlightHeight(speed, angle)))};
+}
+
+inline Scales OwnScales(double speed, double degrees) {
+  return OwnScalesOf(speed, Radians(degrees));
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PlotTestSupport.h"
 #include "model/FlightFormulas.h"
 #include "platform/numbers/FloatError.h"
 #include "plot/FlightSamples.h"
@@ -27,23 +28,6 @@ namespace {
 constexpr std::int64_t NoStop = std::numeric_limits<std::int64_t>::max();
 // The first column from which a 5 px dot shows nothing, where the tracing of a flight ends.
 constexpr std::int64_t PastRight = 802;
-
-double Radians(double degrees) {
-  return StoreDouble(DegreesToRadians(degrees));
-}
-
-struct Scales {
-  double x, y;  // [px/m]
-};
-
-Scales OwnScalesOf(double speed, double angle) {
-  return {ScaleFactor(RangePixels, StoreDouble(FlightRange(speed, angle))),
-          ScaleFactor(HeightPixels, StoreDouble(FlightHeight(speed, angle)))};
-}
-
-Scales OwnScales(double speed, double degrees) {
-  return OwnScalesOf(speed, Radians(degrees));
-}
 
 // The runs of a sequence of samples: a new run wherever the pixel differs from the sample
 // before.
