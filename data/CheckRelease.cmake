@@ -1,6 +1,8 @@
 # The metainfo's newest release is the version and the date of the newest entry of
-# debian/changelog, so that software centres and the package say the same. Called by the test
-# data.ReleaseMatchesChangelog with METAINFO and CHANGELOG set.
+# debian/changelog, so that software centres and the package say the same; the project's version
+# (CMakeLists.txt) and the version in each manual page's heading are that version too. Called by
+# the test data.ReleaseMatchesChangelog with METAINFO, CHANGELOG, PROJECT_VERSION and MANPAGES
+# (a list) set.
 file(STRINGS "${CHANGELOG}" heading LIMIT_COUNT 1)
 if(NOT heading MATCHES "^[a-z0-9.+-]+ \\(([^)]+)\\) ")
   message(FATAL_ERROR "no version in the first line of ${CHANGELOG}: ${heading}")
@@ -38,3 +40,22 @@ if(NOT CMAKE_MATCH_1 STREQUAL version OR NOT CMAKE_MATCH_2 STREQUAL date)
                       "debian/changelog's ${version} of ${date}")
 endif()
 message(STATUS "release ${version} of ${date} in both")
+
+# The package is native, so its version is the project's own, with no Debian revision.
+if(NOT PROJECT_VERSION OR NOT MANPAGES)
+  message(FATAL_ERROR "PROJECT_VERSION and MANPAGES are not given")
+endif()
+if(NOT PROJECT_VERSION STREQUAL version)
+  message(FATAL_ERROR "the project's version is ${PROJECT_VERSION}, debian/changelog's ${version}")
+endif()
+# A manual page's heading: .TH NAME SECTION DATE "thrown-body VERSION" ...
+foreach(page IN LISTS MANPAGES)
+  file(STRINGS "${page}" th REGEX "^\\.TH " LIMIT_COUNT 1)
+  if(NOT th MATCHES "^\\.TH [^ ]+ [0-9]+ [0-9-]+ \"[a-z-]+ ([^\"]+)\"")
+    message(FATAL_ERROR "no version in the heading of ${page}: ${th}")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL version)
+    message(FATAL_ERROR "${page} is of version ${CMAKE_MATCH_1}, debian/changelog's ${version}")
+  endif()
+endforeach()
+message(STATUS "version ${version} in the project and in the manual pages")
