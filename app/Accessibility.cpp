@@ -12,6 +12,7 @@
 
 #include "app/AccessibleGate.h"
 #include "app/Controls.h"
+#include "app/ResultNotices.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 
@@ -29,6 +30,39 @@ class PlotPicture : public QAccessibleWidget {
   }
 };
 
+// The window, whose accessible children are its 25 controls: the label that carries the result
+// notices (ResultNotices) is inside it but no control, and is left out.
+class ControlsWindow : public QAccessibleWidget {
+ public:
+  explicit ControlsWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  int childCount() const override { return static_cast<int>(Controls().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QAccessibleInterface*> controls = Controls();
+    return index >= 0 && index < controls.size() ? controls[index] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const QList<QAccessibleInterface*> controls = Controls();
+    for (int i = 0; i < controls.size(); ++i) {
+      if (child != nullptr && controls[i]->object() == child->object()) {
+        return i;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  QList<QAccessibleInterface*> Controls() const {
+    QList<QAccessibleInterface*> controls;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+      QAccessibleInterface* control = QAccessibleWidget::child(i);
+      if (control != nullptr && !IsResultNotice(control->object())) {
+        controls.append(control);
+      }
+    }
+    return controls;
+  }
+};
+
 // Panels are captions, the image is a picture and the form is the window: Qt cannot tell that
 // from their classes, which it only knows as plain widgets, so this factory gives their roles.
 QAccessibleInterface* ControlRoles(const QString&, QObject* object) {
@@ -40,7 +74,7 @@ QAccessibleInterface* ControlRoles(const QString&, QObject* object) {
     return new PlotPicture(widget);
   }
   if (widget && widget->isWindow() && widget->objectName() == QLatin1String("Form1")) {
-    return new QAccessibleWidget(widget, QAccessible::Window);
+    return new ControlsWindow(widget);
   }
   return nullptr;
 }
