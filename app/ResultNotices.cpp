@@ -141,8 +141,7 @@ void CommandNotice::Tell() const {
   // Qt moves the focus on from a focused control that is disabled (to the next one in the tab
   // order that takes it), and a screen reader is not told of that move by itself.
   QWidget* focused = form_.focusWidget();
-  if (focused_ != nullptr && !focused_->isEnabled() && focused != nullptr &&
-      focused != focused_) {
+  if (focused_ != nullptr && !focused_->isEnabled() && focused != nullptr && focused != focused_) {
     parts << QStringLiteral("Фокус перешёл на ") + FocusedControlText(focused);
   }
   if (!parts.isEmpty()) {

@@ -36,8 +36,8 @@ class CommandNotice {
  private:
   TForm1& form_;
   const QPushButton* button_;
-  int flights_;   // the stored flights before the command
-  int selected_;  // the selected flight before the command
+  int flights_;                // the stored flights before the command
+  int selected_;               // the selected flight before the command
   QPointer<QWidget> focused_;  // the window's focused control before the command
 };
 

@@ -1,6 +1,6 @@
 // What a screen reader is told after the commands: each notice is an object of the notification
-// role becoming shown, named by its text, while the focus stays where it was; and the label that carries the notices is no control of
-// the window.
+// role becoming shown, named by its text, while the focus stays where it was; and the label that
+// carries the notices is no control of the window.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -136,8 +136,8 @@ const NoticeRow NoticeRows[] = {
      "Полёт 1 из 1: дальность 10,204 м, высота 2,551 м"},
     {"SecondCalculate", [](T& t) { t.Calculate("10", "45"); },
      [](T& t) { t.Calculate("20", "30"); }, "Полёт 2 из 2: дальность 35,348 м, высота 5,102 м"},
-    {"PointSeparator", [](T&) { DecimalSeparator = u'.'; },
-     [](T& t) { t.Calculate("10", "45"); }, "Полёт 1 из 1: дальность 10.204 м, высота 2.551 м"},
+    {"PointSeparator", [](T&) { DecimalSeparator = u'.'; }, [](T& t) { t.Calculate("10", "45"); },
+     "Полёт 1 из 1: дальность 10.204 м, высота 2.551 м"},
     {"PreviousToTheFirstOfTwo",
      [](T& t) {
        t.Calculate("10", "45");
@@ -191,8 +191,8 @@ const NoticeRow NoticeRows[] = {
     {"ClearWithoutTheFocus", [](T& t) { t.Calculate("10", "45"); },
      [](T& t) { T::Click(t.form->Button2); }, "График очищен: полётов нет"},
     // The rejected input's box speaks for itself; a fault after the checks stores nothing.
-    {"RejectedInput", [](T& t) { t.Calculate("10", "45"); },
-     [](T& t) { t.Calculate("abc", "45"); }, ""},
+    {"RejectedInput", [](T& t) { t.Calculate("10", "45"); }, [](T& t) { t.Calculate("abc", "45"); },
+     ""},
     {"FaultAfterTheChecks", Nothing, [](T& t) { t.Calculate("1e-170", "45"); }, ""},
     {"FullHistory",
      [](T& t) {
