@@ -12,7 +12,6 @@
 
 #include "app/AccessibleGate.h"
 #include "app/Controls.h"
-#include "app/ResultNotices.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 
@@ -30,8 +29,11 @@ class PlotPicture : public QAccessibleWidget {
   }
 };
 
-// The window, whose accessible children are its 25 controls: the label that carries the result
-// notices (ResultNotices) is inside it but no control, and is left out.
+// Marks a widget inside the window that is no control of it (LeaveOutOfControls).
+const char* const NoControl = "flightNoControl";
+
+// The window, whose accessible children are its 25 controls: a widget inside it that is no
+// control (the label that carries the result notices) is left out.
 class ControlsWindow : public QAccessibleWidget {
  public:
   explicit ControlsWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
@@ -55,7 +57,7 @@ class ControlsWindow : public QAccessibleWidget {
     QList<QAccessibleInterface*> controls;
     for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
       QAccessibleInterface* control = QAccessibleWidget::child(i);
-      if (control != nullptr && !IsResultNotice(control->object())) {
+      if (control != nullptr && !control->object()->property(NoControl).toBool()) {
         controls.append(control);
       }
     }
@@ -144,6 +146,10 @@ void InstallAccessibleInterfaces(QWidget* window) {
   // Installed after the factory above, so that it is asked first and gates the interfaces of
   // the others too.
   GateAccessibleChanges(window);
+}
+
+void LeaveOutOfControls(QWidget* widget) {
+  widget->setProperty(NoControl, true);
 }
 
 void NarratePlot(ImageControl& plot, const PlotReport& report) {

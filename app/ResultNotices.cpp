@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "app/body.h"
+#include "app/Accessibility.h"
 #include "model/FlightHistory.h"
 
 namespace {
@@ -16,13 +16,15 @@ namespace {
 // The label that carries the notices: never focused, never hit by the mouse, never drawn.
 class NoticeLabel : public QLabel {
  public:
-  explicit NoticeLabel(QWidget* window) : QLabel(window) {
+  explicit NoticeLabel(const NoticeControls& controls)
+      : QLabel(controls.Window), Controls(controls) {
     setObjectName(QStringLiteral("ResultNotice"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
     hide();
   }
+  const NoticeControls Controls;
 };
 
 // A notification to screen readers, named by the notice it carries.
@@ -49,8 +51,8 @@ std::function<void(const QString&)>& Listener() {
   return listener;
 }
 
-NoticeLabel* NoticeLabelOf(const TForm1& form) {
-  return form.findChild<NoticeLabel*>(QString(), Qt::FindDirectChildrenOnly);
+NoticeLabel* NoticeLabelOf(const QWidget& window) {
+  return window.findChild<NoticeLabel*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // Gives a notice: the label is hidden, takes the text and is shown again, which a screen reader
@@ -83,24 +85,25 @@ QString FocusedControlText(QWidget* control) {
 }
 
 // The buttons whose command shows a flight: Calculate, Previous, Next and the two maxima.
-bool ShowsAFlight(const TForm1& form, const QPushButton* button) {
-  return button == form.Button1 || button == form.Button3 || button == form.Button4 ||
-         button == form.Button5 || button == form.Button6;
+bool ShowsAFlight(const NoticeControls& c, const QPushButton* button) {
+  return button == c.Calculate || button == c.Previous || button == c.Next ||
+         button == c.ByHeight || button == c.ByRange;
 }
 
-bool ByMaximum(const TForm1& form, const QPushButton* button) {
-  return button == form.Button5 || button == form.Button6;
+bool ByMaximum(const NoticeControls& c, const QPushButton* button) {
+  return button == c.ByHeight || button == c.ByRange;
 }
 
 }  // namespace
 
-void AttachResultNotices(TForm1& form) {
+void AttachResultNotices(const NoticeControls& controls) {
   static const bool installed = [] {
     QAccessible::installFactory(NoticeRole);
     return true;
   }();
   (void)installed;
-  auto* label = new NoticeLabel(&form);
+  auto* label = new NoticeLabel(controls);
+  LeaveOutOfControls(label);
   // An interface that Qt made for the label while it was being built (as a plain widget, before
   // the factory could know it) would keep the wrong role; it is dropped, the next query asks the
   // factory.
@@ -114,33 +117,34 @@ bool IsResultNotice(const QObject* object) {
   return dynamic_cast<const NoticeLabel*>(object) != nullptr;
 }
 
-CommandNotice::CommandNotice(TForm1& form, const QPushButton* button)
-    : form_(form),
+CommandNotice::CommandNotice(QWidget& window, const QPushButton* button)
+    : window_(window),
       button_(button),
       flights_(History.FlightCount),
       selected_(History.CurrentFlight),
-      focused_(form.focusWidget()) {}
+      focused_(window.focusWidget()) {}
 
 void CommandNotice::Tell() const {
-  NoticeLabel* label = NoticeLabelOf(form_);
+  NoticeLabel* label = NoticeLabelOf(window_);
   if (label == nullptr) {
     return;
   }
+  const NoticeControls& c = label->Controls;
   QStringList parts;
-  if (ShowsAFlight(form_, button_) && History.FlightCount > 0 &&
+  if (ShowsAFlight(c, button_) && History.FlightCount > 0 &&
       (History.FlightCount != flights_ || History.CurrentFlight != selected_ ||
-       ByMaximum(form_, button_))) {
+       ByMaximum(c, button_))) {
     // The range and the height as the fields show them, in the window's number form.
     parts << QStringLiteral("Полёт %1 из %2: дальность %3 м, высота %4 м")
                  .arg(History.CurrentFlight + 1)
                  .arg(History.FlightCount)
-                 .arg(form_.Edit4->text(), form_.Edit3->text());
-  } else if (button_ == form_.Button2 && History.FlightCount == 0) {
+                 .arg(c.Range->text(), c.Height->text());
+  } else if (button_ == c.Clear && History.FlightCount == 0) {
     parts << QStringLiteral("График очищен: полётов нет");
   }
-  // Qt moves the focus on from a focused control that is disabled (to the next one in the tab
-  // order that takes it), and a screen reader is not told of that move by itself.
-  QWidget* focused = form_.focusWidget();
+  // Qt hands the focus of a focused control that is disabled on to the next control in the tab
+  // order that takes it. Orca announces that control, but not that the focus was moved.
+  QWidget* focused = window_.focusWidget();
   if (focused_ != nullptr && !focused_->isEnabled() && focused != nullptr && focused != focused_) {
     parts << QStringLiteral("Фокус перешёл на ") + FocusedControlText(focused);
   }

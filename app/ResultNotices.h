@@ -14,13 +14,26 @@
 
 #include <functional>
 
+class QLineEdit;
 class QObject;
 class QPushButton;
 class QString;
-class TForm1;
+
+// The controls whose commands and fields the notices follow, as the window hands them over.
+struct NoticeControls {
+  QWidget* Window;
+  QPushButton* Calculate;  // Button1
+  QPushButton* Clear;      // Button2
+  QPushButton* Previous;   // Button3
+  QPushButton* Next;       // Button4
+  QPushButton* ByHeight;   // Button5
+  QPushButton* ByRange;    // Button6
+  QLineEdit* Height;       // Edit3
+  QLineEdit* Range;        // Edit4
+};
 
 // Adds the notice label to the window. Call once, at the end of the window's constructor.
-void AttachResultNotices(TForm1& form);
+void AttachResultNotices(const NoticeControls& controls);
 
 // True for the notice label, which the window's lists of controls leave out.
 bool IsResultNotice(const QObject* object);
@@ -30,11 +43,11 @@ bool IsResultNotice(const QObject* object);
 // calls for. Where the window has no notice label, it tells nothing.
 class CommandNotice {
  public:
-  CommandNotice(TForm1& form, const QPushButton* button);
+  CommandNotice(QWidget& window, const QPushButton* button);
   void Tell() const;
 
  private:
-  TForm1& form_;
+  QWidget& window_;
   const QPushButton* button_;
   int flights_;                // the stored flights before the command
   int selected_;               // the selected flight before the command

@@ -372,6 +372,11 @@ ScreenReaderControls ControlsForScreenReaders(TForm1& form) {
            form.Button7, form.Button8, form.Button9}};
 }
 
+NoticeControls ControlsForNotices(TForm1& form) {
+  return {&form,        form.Button1, form.Button2, form.Button3, form.Button4,
+          form.Button5, form.Button6, form.Edit3,   form.Edit4};
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -387,7 +392,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetTabOrder(*this);
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
-  AttachResultNotices(*this);
+  AttachResultNotices(ControlsForNotices(*this));
 }
 
 TForm1::~TForm1() {
