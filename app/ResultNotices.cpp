@@ -52,7 +52,12 @@ std::function<void(const QString&)>& Listener() {
 }
 
 NoticeLabel* NoticeLabelOf(const QWidget& window) {
-  return window.findChild<NoticeLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QObject* child : window.children()) {
+    if (auto* label = dynamic_cast<NoticeLabel*>(child)) {
+      return label;
+    }
+  }
+  return nullptr;
 }
 
 // Gives a notice: the label is hidden, takes the text and is shown again, which a screen reader
