@@ -29,6 +29,42 @@ class PlotPicture : public QAccessibleWidget {
   }
 };
 
+// Marks a widget inside the window that is no control of it (LeaveOutOfControls).
+const char* const NoControl = "flightNoControl";
+
+// The window, whose accessible children are its 25 controls: a widget inside it that is no
+// control (the label that carries the result notices) is left out.
+class ControlsWindow : public QAccessibleWidget {
+ public:
+  explicit ControlsWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  int childCount() const override { return static_cast<int>(Controls().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QAccessibleInterface*> controls = Controls();
+    return index >= 0 && index < controls.size() ? controls[index] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const QList<QAccessibleInterface*> controls = Controls();
+    for (int i = 0; i < controls.size(); ++i) {
+      if (child != nullptr && controls[i]->object() == child->object()) {
+        return i;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  QList<QAccessibleInterface*> Controls() const {
+    QList<QAccessibleInterface*> controls;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+      QAccessibleInterface* control = QAccessibleWidget::child(i);
+      if (control != nullptr && !control->object()->property(NoControl).toBool()) {
+        controls.append(control);
+      }
+    }
+    return controls;
+  }
+};
+
 // Panels are captions, the image is a picture and the form is the window: Qt cannot tell that
 // from their classes, which it only knows as plain widgets, so this factory gives their roles.
 QAccessibleInterface* ControlRoles(const QString&, QObject* object) {
@@ -40,7 +76,7 @@ QAccessibleInterface* ControlRoles(const QString&, QObject* object) {
     return new PlotPicture(widget);
   }
   if (widget && widget->isWindow() && widget->objectName() == QLatin1String("Form1")) {
-    return new QAccessibleWidget(widget, QAccessible::Window);
+    return new ControlsWindow(widget);
   }
   return nullptr;
 }
@@ -110,6 +146,10 @@ void InstallAccessibleInterfaces(QWidget* window) {
   // Installed after the factory above, so that it is asked first and gates the interfaces of
   // the others too.
   GateAccessibleChanges(window);
+}
+
+void LeaveOutOfControls(QWidget* widget) {
+  widget->setProperty(NoControl, true);
 }
 
 void NarratePlot(ImageControl& plot, const PlotReport& report) {

@@ -45,5 +45,8 @@ struct PlotReport {
 void InstallAccessibleInterfaces(QWidget* window);
 // Names and describes the controls. Call once, when the controls exist.
 void DescribeForScreenReaders(const ScreenReaderControls& controls);
+// Leaves `widget`, inside the window but no control of it, out of the window's accessible
+// children, so that a screen reader still finds the window's controls and only them there.
+void LeaveOutOfControls(QWidget* widget);
 // Tells the screen reader what the plot now shows, in the words of its description.
 void NarratePlot(ImageControl& plot, const PlotReport& report);

@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
+#include "app/ResultNotices.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"
@@ -332,11 +333,16 @@ void SetTabOrder(TForm1& form) {
   form.Edit1->selectAll();
 }
 
-// Every button runs its handler through the one gate of the commands.
+// Every button runs its handler through the one gate of the commands; a screen reader is told
+// what the command showed once it has ended without an error.
 void BindCommands(TForm1& form) {
   const auto bind = [&form](QPushButton* button, void (TForm1::*handler)(QObject*)) {
     QObject::connect(button, &QPushButton::clicked, &form, [&form, button, handler] {
-      RunCommand(*form.Image1, [&form, button, handler] { (form.*handler)(button); });
+      RunCommand(*form.Image1, [&form, button, handler] {
+        const CommandNotice notice(form, button);
+        (form.*handler)(button);
+        notice.Tell();
+      });
     });
   };
   bind(form.Button1, &TForm1::Button1Click);
@@ -366,6 +372,11 @@ ScreenReaderControls ControlsForScreenReaders(TForm1& form) {
            form.Button7, form.Button8, form.Button9}};
 }
 
+NoticeControls ControlsForNotices(TForm1& form) {
+  return {&form,        form.Button1, form.Button2, form.Button3, form.Button4,
+          form.Button5, form.Button6, form.Edit3,   form.Edit4};
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -381,6 +392,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetTabOrder(*this);
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
+  AttachResultNotices(ControlsForNotices(*this));
 }
 
 TForm1::~TForm1() {

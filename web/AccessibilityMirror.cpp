@@ -5,7 +5,8 @@
 // it changes: at once when the focus moves, and otherwise as a look four times a second finds
 // (without a platform bridge Qt sends no accessibility events on the web). The canvas, which
 // keeps the keyboard, owns the mirror and names the mirrored focused control as its active
-// descendant, so focus moves in the tree as in the window.
+// descendant, so focus moves in the tree as in the window. The notices the window gives a screen
+// reader after its commands (app/ResultNotices) go into the page's live region #notices.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <emscripten/val.h>
 
 #include <string>
+
+#include "app/ResultNotices.h"
 
 using emscripten::val;
 
@@ -170,10 +173,25 @@ void Refresh() {
   }
 }
 
+// Puts a notice into the live region, which the browser's screen readers speak as it changes,
+// without the focus moving. Each notice is a new paragraph in place of the last one, so that the
+// same notice given twice is spoken twice.
+void Announce(const QString& text) {
+  val document = val::global("document");
+  val region = document.call<val>("getElementById", std::string("notices"));
+  if (!region.as<bool>()) {
+    return;
+  }
+  val line = document.call<val>("createElement", std::string("p"));
+  line.set("textContent", Utf8(text));
+  region.call<void>("replaceChildren", line);
+}
+
 }  // namespace
 
 // Starts the mirror; called as the application object comes up, it begins with the event loop.
 void StartAccessibilityMirror() {
+  ListenToResultNotices(&Announce);
   QTimer::singleShot(0, [] {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [] { Refresh(); });
     auto* look = new QTimer(qApp);

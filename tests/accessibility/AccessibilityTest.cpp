@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Controls.h"
+#include "app/ResultNotices.h"
 #include "app/body.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
@@ -73,8 +74,8 @@ class AccessibilityTest : public testing::Test {
 TEST_F(AccessibilityTest, EveryControlHasARussianName) {
   int controls = 0;
   for (QObject* child : form->children()) {
-    if (!child->isWidgetType()) {
-      continue;
+    if (!child->isWidgetType() || IsResultNotice(child)) {
+      continue;  // the notice label is named by the notice it carries (ResultNoticesTest)
     }
     ++controls;
     const QString name = Name(child);

@@ -7,7 +7,11 @@ which writes each utterance into its debug output as "SPEECH OUTPUT: '...'". Tab
 window and checks what Orca says of every focusable control: its name, role and state, and the
 value of a field, in full. Then it unticks the animation box with Space, presses "Рассчитать!"
 with Space, and Tabs on to the height and range fields, whose new values Orca must read out in
-full, with the decimal comma of the Russian locale the program runs under. Exits 77 (a skip for
+full, with the decimal comma of the Russian locale the program runs under. It types 8,61 into the
+speed field, which Orca must read in full as the focus comes back, calculates a second flight and
+presses Previous, Next and "Очистить": after each command Orca must speak the result notice (which
+flight of how many, its range and height; the plot cleared) and where the focus went as the
+focused button disabled itself. Exits 77 (a skip for
 CTest) with a message where Orca, or the display and the screen-reader interface, cannot be had.
 
 Usage: orca_test.py PATH/TO/Project1
@@ -49,6 +53,12 @@ HEIGHT_AT_START = field("0", HEIGHT)
 RANGE_AT_START = field("0", RANGE)
 SELECTED = " selected."
 ANIMATION = ["Анимация полета check box checked."]
+PREVIOUS = ["Предыдущая push button."]
+NEXT = ["Следующая push button."]
+BY_HEIGHT = ["По максимальной высоте push button."]
+BY_RANGE = ["По максимальной дальности push button."]
+MARKUP_ON = ["Включить дополнительную разметку push button."]
+CLEAR = ["Очистить push button."]
 HELP = ["О программе push button."]
 TAB_ROUND = [ANGLE, CALCULATE, COLOUR, HEIGHT_AT_START, RANGE_AT_START, ANIMATION, HELP, SPEED]
 
@@ -129,6 +139,11 @@ class Transcript:
 
 class Desynchronised(Exception):
     """Orca did not say what a step expects: the steps after it would not mean anything."""
+
+
+def notice(text):
+    """What Orca says of a result notice: the role and the notice's text, with a full stop."""
+    return f"notification {text}."
 
 
 def announced(expected):
@@ -312,7 +327,7 @@ def inside(program):
         key("space", ["not checked"], "the animation box unticked")
         for expected in (HELP, SPEED, ANGLE, CALCULATE):
             key("Tab", expected, f"back to Calculate: {announced(expected)}")
-        key("space", [], "Calculate")
+        key("space", [notice("Полёт 1 из 1: дальность 10,204 м, высота 2,551 м")], "Calculate")
         checks.wait_for(lambda: text_of(edit4) == "10,204", "the range shown")
         # The fields show 10 m/s at 45 degrees: range v² sin 2a / g = 100 / 9.8 = 10.204 m,
         # height v² sin² a / 2g = 50 / 19.6 = 2.551 m, each with the locale's decimal separator
@@ -322,6 +337,44 @@ def inside(program):
         key("Tab", field("2,551", HEIGHT), "the new height")
         key("Tab", field("10,204", RANGE), "the new range")
         checks.check(text_of(edit3) == "2,551", f"height field {text_of(edit3)!r}")
+
+        # Orca speaks a notice as "notification" and its text, with a full stop: after a second
+        # flight (20 m/s at 30 degrees: range 400 sin 60° / 9.8 = 35.348 m, height 400 sin² 30° /
+        # 19.6 = 5.102 m), after Previous and Next, each of which disables itself here, and after
+        # Clear. A disabled focused button hands the focus to the next enabled control in the tab
+        # order, which Orca announces by itself: after Previous and after Next that is the
+        # maximum-height button (Next is still disabled when Previous disables itself), after
+        # Clear the height field.
+        for expected in (BY_HEIGHT, ["Анимация полета check box not checked."], BY_RANGE,
+                         MARKUP_ON, HELP, SPEED):
+            key("Tab", expected, f"on to the speed field: {announced(expected)}")
+        # A value typed in full is read in full when the focus comes back to it.
+        for name in ("8", "comma", "6", "1"):
+            key(name, [], f"typing 8,61: {name}")
+        key("Tab", ANGLE, "from 8,61 to the angle")
+        key("shift+Tab", field("8,61", SPEED[1]), "back to 8,61")
+        for name in ("2", "0"):
+            key(name, [], f"typing 20: {name}")
+        key("Tab", ANGLE, "to the angle")
+        for name in ("3", "0"):
+            key(name, [], f"typing 30: {name}")
+        key("Tab", CALCULATE, "to Calculate")
+        key("space", [notice("Полёт 2 из 2: дальность 35,348 м, высота 5,102 м")],
+            "the second flight")
+        for expected in (COLOUR, CLEAR, field("5,102", HEIGHT), field("35,348", RANGE), PREVIOUS):
+            key("Tab", expected, f"on to Previous: {announced(expected)}")
+        key("space", BY_HEIGHT + [notice("Полёт 1 из 2: дальность 10,204 м, высота 2,551 м. "
+                                         "Фокус перешёл на кнопку По максимальной высоте")],
+            "Previous to the first flight")
+        key("shift+Tab", NEXT, "back to Next")
+        key("space", BY_HEIGHT + [notice("Полёт 2 из 2: дальность 35,348 м, высота 5,102 м. "
+                                         "Фокус перешёл на кнопку По максимальной высоте")],
+            "Next to the last flight")
+        for expected in (PREVIOUS, field("35,348", RANGE), field("5,102", HEIGHT), CLEAR):
+            key("shift+Tab", expected, f"back to Clear: {announced(expected)}")
+        key("space", field("5,102", HEIGHT) + [notice("График очищен: полётов нет. Фокус перешёл "
+                                                      "на поле Максимальная высота, м")],
+            "Clear")
     except Desynchronised:
         pass  # already counted as a failure
     finally:

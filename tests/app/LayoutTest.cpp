@@ -22,6 +22,7 @@
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
+#include "app/ResultNotices.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
@@ -114,11 +115,13 @@ QString TextOf(const QWidget* control) {
   return {};
 }
 
-// The controls of the window, in the order Qt keeps them (the stacking order).
+// The controls of the window, in the order Qt keeps them (the stacking order); the label of the
+// screen reader's notices, which draws nothing, is none of them.
 std::vector<QWidget*> ChildControls(const QWidget& form) {
   std::vector<QWidget*> controls;
   for (QObject* child : form.children()) {
-    if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && !widget->isWindow()) {
+    if (auto* widget = qobject_cast<QWidget*>(child);
+        widget != nullptr && !widget->isWindow() && !IsResultNotice(widget)) {
       controls.push_back(widget);
     }
   }

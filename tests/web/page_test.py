@@ -263,6 +263,30 @@ class Page:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def live_notices(page):
+    """The texts of the page's live regions as Chromium's accessibility tree holds them: for each
+    region of the status role that is polite, the text below it."""
+    time.sleep(0.5)
+    nodes = page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+    by_id = {node['nodeId']: node for node in nodes}
+
+    def text_below(node):
+        if node.get('ignored'):
+            return ''
+        if node.get('role', {}).get('value') == 'StaticText':
+            return str(node.get('name', {}).get('value', ''))
+        return ''.join(text_below(by_id[child]) for child in node.get('childIds', [])
+                       if child in by_id)
+
+    regions = []
+    for node in nodes:
+        properties = {p['name']: p['value'].get('value') for p in node.get('properties', [])}
+        if not node.get('ignored') and node.get('role', {}).get('value') == 'status' \
+                and properties.get('live') == 'polite':
+            regions.append(text_below(node))
+    return regions
+
+
 def serve(folder):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
@@ -415,6 +439,10 @@ def main():
         page.screenshot('russian')
         check((height, distance) == ('2,551', '10,204'),
               'with the browser in Russian: 2,551 and 10,204 (got %s, %s)' % (height, distance))
+        # The result told to a screen reader, in the page's live region, as the fields show it.
+        notices = live_notices(page)
+        check(notices == ['Полёт 1 из 1: дальность 10,204 м, высота 2,551 м'],
+              'after Calculate the live region says which flight and its results (%r)' % notices)
     finally:
         page.quit()
     # A browser without WebGL gets a message, not a blank page.
