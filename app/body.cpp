@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
+#include "app/LessonCommands.h"
 #include "app/ResultNotices.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
@@ -393,6 +394,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
   AttachResultNotices(ControlsForNotices(*this));
+  AttachLessonCommands(*this, *Image1);
 }
 
 TForm1::~TForm1() {
