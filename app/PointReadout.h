@@ -1,0 +1,12 @@
+// The point readout: while the pointer rests on the plot, a tooltip tells where it points in
+// metres at the scale the plot was last drawn at (ShownScale), e.g. «x = 12,345 м; y = 3,210 м»
+// with the regional decimal separator and three decimals. It shows nothing over an empty plot or
+// the bare axes, outside the quadrant of the axes (left of the vertical axis, below the
+// horizontal one), while a command runs, and once the pointer has left the plot. It changes
+// nothing of the window: no state, no pixel of the plot; the tooltip is a window of its own.
+#pragma once
+
+class TForm1;
+
+// Starts the readout on the window's plot. Called once, at the end of the window's constructor.
+void AttachPointReadout(TForm1& form);
