@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
+#include "app/LessonCommands.h"
 #include "app/PointReadout.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
@@ -391,6 +392,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetTabOrder(*this);
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
+  AttachLessonCommands(*this, *Image1);
   AttachPointReadout(*this);
 }
 

@@ -1,0 +1,15 @@
+// The lesson's commands on the plot: copy and save the flights table, copy and save the plot,
+// print both on one page, and a box listing them. They are QActions on the window (with
+// shortcuts, and in a context menu on the plot reached by right-click, the Menu key and
+// Shift+F10), run through the window's one command gate, and they change nothing the window
+// shows: they only hand results to the LessonOutput in use.
+#pragma once
+
+class ImageControl;
+class QWidget;
+
+// Adds the actions (objectNames CopyTableAction, SaveTableAction, CopyPlotAction,
+// SavePlotAction, PrintAction, CommandsHelpAction) and the context menu to the window, whose
+// plot is `plot`. Called once, at the end of the window's constructor. Takes the window as a
+// QWidget, so that this unit and the window's do not include each other.
+void AttachLessonCommands(QWidget& window, ImageControl& plot);
