@@ -10,7 +10,6 @@
 
 #include "app/CommandGuard.h"
 #include "app/Controls.h"
-#include "app/body.h"
 #include "model/FlightFormulas.h"
 #include "model/PlotFrame.h"
 #include "platform/numbers/Extended.h"
@@ -127,6 +126,6 @@ class PointReadout : public QObject {
 
 }  // namespace
 
-void AttachPointReadout(TForm1& form) {
-  new PointReadout(*form.Image1);  // owned by the plot
+void AttachPointReadout(ImageControl& plot) {
+  new PointReadout(plot);  // owned by the plot
 }

@@ -393,7 +393,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
   AttachLessonCommands(*this, *Image1);
-  AttachPointReadout(*this);
+  AttachPointReadout(*Image1);
 }
 
 TForm1::~TForm1() {

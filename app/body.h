@@ -18,18 +18,9 @@ extern bool ExtraMarkupOn;
 // True while the help memo is hidden and Button9 reads "О программе"; true at start.
 extern bool HelpHidden;
 
-// The scale factors [px/m] the plot was last drawn at, those of its labels and trajectories;
-// Shown is false while the plot shows no scale (empty, or the bare axes of a refused Calculate).
-// Only the point readout (PointReadout.h) reads it; no command does.
-struct PlotScale {
-  bool Shown = false;
-  double ScaleX = 0.0;  // [px/m]
-  double ScaleY = 0.0;  // [px/m]
-};
-extern PlotScale ShownScale;
-
 // Puts the program-wide state back as it is at start: an empty history, the grid off, the help
-// hidden, no scale shown. The program itself never needs it; a test that starts a new window does.
+// hidden, no scale shown (ShownScale, PointReadout.h). The program itself never needs it; a test
+// that starts a new window does.
 void ResetProgramState();
 
 class TForm1 : public QWidget {

@@ -46,7 +46,7 @@ class PointReadoutTest : public WindowTest {
   static QString Shown() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
   // What the readout shows once it reads `expected` (empty: once it has gone), or after 5 s.
   static std::string ShownSoon(const std::string& expected) {
-    QTest::qWaitFor([&] { return Shown().toStdString() == expected; }, 5000);
+    static_cast<void>(QTest::qWaitFor([&] { return Shown().toStdString() == expected; }, 5000));
     return Shown().toStdString();
   }
 };
