@@ -4,6 +4,7 @@
 // selected flight's range spans 760 px and its height 400 px), never by the readout's code.
 #include <QAccessible>
 #include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -41,6 +42,12 @@ class PointReadoutTest : public WindowTest {
   void AskForTooltip(QPoint at) {
     QHelpEvent ask(QEvent::ToolTip, at, form->Image1->mapToGlobal(at));
     QCoreApplication::sendEvent(form->Image1, &ask);
+  }
+
+  // A press as a screen reader makes it: the pointer stays where it is.
+  static void PressAccessibly(QPushButton* button) {
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
   }
 
   static QString Shown() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
@@ -101,9 +108,7 @@ TEST_F(PointReadoutTest, FollowsTheScaleThePlotWasLastDrawnAt) {
   EXPECT_EQ(ShownSoon("x = 35.348 м; y = 5.102 м"), "x = 35.348 м; y = 5.102 м");
   // Previous, pressed by a screen reader under the resting pointer, draws at the first flight's
   // scales again; the readout shown follows the redraw. (A key or a click hides any tooltip.)
-  QAccessible::queryAccessibleInterface(form->Button3)
-      ->actionInterface()
-      ->doAction(QAccessibleActionInterface::pressAction());
+  PressAccessibly(form->Button3);
   EXPECT_EQ(ShownSoon("x = 10.204 м; y = 2.551 м"), "x = 10.204 м; y = 2.551 м");
   // Markup on with nothing stored after Clear draws at row 0's scales, the first flight's.
   Press(form->Button7);
@@ -141,6 +146,15 @@ TEST_F(PointReadoutTest, ShowsNothingOutsideTheQuadrantOrOffThePlot) {
   EXPECT_TRUE(QTest::qWaitFor([] { return !Shown().isEmpty(); }, 5000));
   QTest::mouseMove(form.get(), {900, 300});
   EXPECT_EQ(ShownSoon(""), "");
+}
+
+TEST_F(PointReadoutTest, GoesWhenTheHelpCoversThePlot) {
+  Calculate("10", "45");
+  Hover({400, 200});
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Shown().isEmpty(); }, 5000));
+  PressAccessibly(form->Button9);
+  EXPECT_EQ(ShownSoon(""), "");
+  EXPECT_TRUE(form->Memo1->isVisible());
 }
 
 TEST_F(PointReadoutTest, ShowsNothingWhileACommandRuns) {
