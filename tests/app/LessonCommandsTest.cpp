@@ -449,9 +449,18 @@ int PageObjects(const QByteArray& pdf) {
   return pages;
 }
 
+// A tool of poppler's, where it is installed and can be started from here: not on Windows,
+// and not from a program emulated by qemu-user, which cannot start a host's program.
 QString Tool(const char* name) {
 #ifdef Q_OS_LINUX
-  return QStandardPaths::findExecutable(QString::fromLatin1(name));
+  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  if (path.isEmpty()) {
+    return {};
+  }
+  QProcess probe;
+  probe.start(path, {"-v"});
+  return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit ? path
+                                                                                    : QString();
 #else
   (void)name;
   return {};
@@ -462,8 +471,9 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString()
-                  << " failed: " << process.readAllStandardError().toStdString();
+    ADD_FAILURE() << program.toStdString() << " failed: " << process.errorString().toStdString()
+                  << "\n"
+                  << process.readAllStandardError().toStdString();
   }
   return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -478,7 +488,7 @@ TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
 
   const QString toText = Tool("pdftotext"), toPng = Tool("pdftoppm");
   if (toText.isEmpty() || toPng.isEmpty()) {
-    GTEST_SKIP() << "poppler's pdftotext and pdftoppm are not at hand";
+    GTEST_SKIP() << "poppler's pdftotext and pdftoppm cannot be run here";
   }
   // The text: every row's fields in order on a line of its own, and the date.
   const QString text = RunTool(toText, {"-layout", pdf, "-"});
@@ -567,7 +577,7 @@ TEST_F(PrintTest, TheFullHistoryFitsOnOnePage) {
   EXPECT_EQ(PageObjects(FileContent(pdf)), 1);
   const QString toText = Tool("pdftotext");
   if (toText.isEmpty()) {
-    GTEST_SKIP() << "poppler's pdftotext is not at hand";
+    GTEST_SKIP() << "poppler's pdftotext cannot be run here";
   }
   QStringList lines;
   for (const QString& line : RunTool(toText, {"-layout", pdf, "-"}).split(u'\n')) {
