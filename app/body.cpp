@@ -15,6 +15,7 @@
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
 #include "app/LessonCommands.h"
+#include "app/PointReadout.h"
 #include "app/ResultNotices.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
@@ -28,12 +29,14 @@
 
 bool ExtraMarkupOn = false;
 bool HelpHidden = true;
+PlotScale ShownScale;
 TForm1* Form1 = nullptr;
 
 void ResetProgramState() {
   History = FlightHistory{};
   ExtraMarkupOn = false;
   HelpHidden = true;
+  ShownScale = PlotScale{};
 }
 
 namespace {
@@ -193,7 +196,14 @@ PlotLayers SelectedFlightLayers(LayerOrder order, bool gridOn) {
   return {order, History.FlightCount, History.CurrentFlight, gridOn};
 }
 
+// Notes the scales a redraw is about to draw at, those of row `row`, for the point readout.
+void NoteShownScale(int row) {
+  const FlightRow& scales = History.FlightTable[row];
+  ShownScale = {true, scales.ScaleX, scales.ScaleY};
+}
+
 void Redraw(TForm1& form, const PlotLayers& layers) {
+  NoteShownScale(layers.ScaleRow);
   RedrawPlot(form.Image1->Picture, History, layers);
   NarratePlot(*form.Image1, Redrawn(layers));
 }
@@ -395,6 +405,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
   AttachResultNotices(ControlsForNotices(*this));
   AttachLessonCommands(*this, *Image1);
+  AttachPointReadout(*Image1);
 }
 
 TForm1::~TForm1() {
@@ -411,6 +422,7 @@ void TForm1::Button1Click(QObject*) {
   }
   PlotImage& plot = Image1->Picture;
   plot.Clear();
+  ShownScale = PlotScale{};
   DrawAxes(plot);
   NarratePlot(*Image1, {PlotReport::Shows::AxesOnly});
   History.FlightColors[History.FlightCount] = ComboBox1->currentText().toStdString();
@@ -433,6 +445,7 @@ void TForm1::Button1Click(QObject*) {
   const int added = History.FlightCount;
   const PlotLayers layers{LayerOrder::LabelsGridFlights, added + 1, added, ExtraMarkupOn,
                           CheckBox1->isChecked() ? added : -1};
+  NoteShownScale(added);
   DrawLayers(plot, History, layers);
   if (Image1->Animation.CutShort()) {
     return;  // the window is closing
@@ -451,6 +464,7 @@ void TForm1::Button1Click(QObject*) {
 
 void TForm1::Button2Click(QObject*) {
   Image1->Picture.Clear();
+  ShownScale = PlotScale{};
   NarratePlot(*Image1, {PlotReport::Shows::Nothing});
   History.FlightCount = 0;
   History.CurrentFlight = 0;

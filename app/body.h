@@ -19,7 +19,8 @@ extern bool ExtraMarkupOn;
 extern bool HelpHidden;
 
 // Puts the program-wide state back as it is at start: an empty history, the grid off, the help
-// hidden. The program itself never needs it; a test that starts a new window does.
+// hidden, no scale shown (ShownScale, PointReadout.h). The program itself never needs it; a test
+// that starts a new window does.
 void ResetProgramState();
 
 class TForm1 : public QWidget {

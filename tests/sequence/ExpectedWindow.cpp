@@ -16,6 +16,10 @@ const QString NotANumberMessage = QStringLiteral("Неправильный вв�
 const QString HistoryFullMessage = QStringLiteral(
     "Достигнуто наибольшее число траекторий: 101. Нажмите «Очистить», чтобы начать заново.");
 
+const QString EmptyTableMessage =
+    QStringLiteral("Таблица полётов пуста: ещё не рассчитано ни одного полёта.");
+const QString CommandsBoxBeginning = QStringLiteral("Команды графика");
+
 namespace {
 
 const QString DivisionByZeroReport = QStringLiteral("Floating point division by zero.");
@@ -102,9 +106,13 @@ Outcome ExpectedWindow::Apply(const Step& step) {
         Run(step.Button, outcome);
       }
       break;
+    case Action::Lesson:
+      Lesson(step, outcome);
+      break;
   }
-  // Presses in the middle of the step's command and Esc during its trace change nothing: one
-  // command runs at a time, and a finished trace ends as one that ran its time.
+  // Presses and the lesson's keys in the middle of the step's command, and Esc during its trace,
+  // change nothing: one command runs at a time, no menu opens meanwhile, and a finished trace
+  // ends as one that ran its time.
   return outcome;
 }
 
@@ -296,6 +304,45 @@ void ExpectedWindow::Markup(Outcome& outcome, bool on) {
   MarkupOn = on;
   Button(7) = !on;
   Button(8) = on;
+}
+
+// The lesson's commands change nothing of the window: each hands its result to the output, or
+// shows its box. The table's three need a stored flight; the plot's two take whatever it shows,
+// also an empty plot. Their shortcuts work from every control, also under the help memo, which
+// covers the plot only for the mouse: a right-click there opens the memo's own menu, which is
+// closed again.
+void ExpectedWindow::Lesson(const Step& step, Outcome& outcome) const {
+  if (step.Route == LessonRoute::RightClick && !HelpHidden) {
+    return;
+  }
+  const auto table = [&](ExpectedOutput output) {
+    if (Count == 0) {
+      outcome.Boxes.push_back({ExpectedBox::Message, EmptyTableMessage});
+    } else {
+      outcome.Outputs.push_back(output);
+    }
+  };
+  switch (step.Lesson) {
+    case LessonCommand::CopyTable:
+      return table({ExpectedOutput::Text, {}});
+    case LessonCommand::SaveTable:
+      return table({ExpectedOutput::File, QStringLiteral("полёты.csv")});
+    case LessonCommand::CopyPlot:
+      outcome.Outputs.push_back({ExpectedOutput::Image, {}});
+      return;
+    case LessonCommand::SavePlot:
+      outcome.Outputs.push_back({ExpectedOutput::File, QStringLiteral("график.png")});
+      return;
+    case LessonCommand::Print:
+      return table({ExpectedOutput::Page, {}});
+    case LessonCommand::CommandsHelp:
+      if (step.Route != LessonRoute::Shortcut) {  // it has no shortcut
+        outcome.Boxes.push_back({ExpectedBox::Message, CommandsBoxBeginning, false});
+      }
+      return;
+    case LessonCommand::Dismissed:
+      return;
+  }
 }
 
 void ExpectedWindow::ShowSelected() {

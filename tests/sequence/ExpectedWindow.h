@@ -25,6 +25,16 @@ struct ExpectedBox {
   enum Kind { Message, ErrorReport };
   Kind Type;
   QString Text;
+  bool Whole = true;  // false: the box's text begins with Text
+};
+
+// What a lesson command hands to the output: the table as text, the plot as an image, a file
+// with the suggested name, or a printed page.
+// In the order of OutputCall::Kind (tests/support/RecordingOutput.h).
+struct ExpectedOutput {
+  enum Kind { Text, Image, File, Page };
+  Kind Type;
+  QString Name;  // the file's suggested name
 };
 
 // How a step leaves the plot.
@@ -44,6 +54,7 @@ struct Outcome {
   int Drawn = 0;      // trajectories 0 … Drawn − 1 are drawn
   bool Grid = false;  // the grid is among the layers
   std::vector<ExpectedBox> Boxes;
+  std::vector<ExpectedOutput> Outputs;
   bool Animates = false;  // the step traces a trajectory in motion
 };
 
@@ -86,6 +97,7 @@ class ExpectedWindow {
   void ByMaximum(Outcome& outcome, bool byHeight);
   void Clear(Outcome& outcome);
   void Markup(Outcome& outcome, bool on);
+  void Lesson(const Step& step, Outcome& outcome) const;
   void Redraw(Outcome& outcome, PlotRecipe recipe) const;
   void StepForwardButtons();
   void ShowSelected();
@@ -103,3 +115,6 @@ extern const QString OutOfRangeMessage;
 extern const QString TooFastMessage;
 extern const QString NotANumberMessage;
 extern const QString HistoryFullMessage;
+// The lesson's two boxes: the flights table is empty; the list of the commands (its beginning).
+extern const QString EmptyTableMessage;
+extern const QString CommandsBoxBeginning;

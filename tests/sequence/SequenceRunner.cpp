@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "app/Controls.h"
+#include "app/LessonOutput.h"
 #include "app/body.h"
 #include "model/FlightHistory.h"
 #include "platform/clock/TickCounter.h"
@@ -30,6 +33,7 @@
 #include "platform/shell/MessageBox.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/RecordingOutput.h"
 #include "tests/support/RecordingPresenter.h"
 
 namespace {
@@ -91,6 +95,97 @@ void LetThePressLand(QPushButton* button) {
   QCoreApplication::processEvents();
 }
 
+// The lesson's keys: the five shortcuts, then the Menu key and Shift+F10.
+struct LessonKey {
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+};
+const LessonKey LessonKeys[LessonKeyCount] = {
+    {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+    {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+    {Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier},
+    {Qt::Key_S, Qt::ControlModifier},
+    {Qt::Key_P, Qt::ControlModifier},
+    {Qt::Key_Menu, Qt::NoModifier},
+    {Qt::Key_F10, Qt::ShiftModifier},
+};
+constexpr int MenuKey = 5;
+constexpr int ShiftF10 = 6;
+
+// The context menu's items, in the order of LessonCommand.
+const char* const LessonItems[] = {"CopyTableAction", "SaveTableAction", "CopyPlotAction",
+                                   "SavePlotAction",  "PrintAction",     "CommandsHelpAction"};
+
+// A lesson key pressed where the keyboard's input goes: the focused control.
+void PressLessonKey(TForm1& form, int key) {
+  QWidget* focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : &form, LessonKeys[key].Key,
+                  LessonKeys[key].Modifiers);
+}
+
+QMenu* ShownMenu() {
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// A menu of a control's own (the help memo's, a field's) runs a loop of its own until it is
+// closed; this closes it from within that loop, so that the step goes on. The lesson's menu is
+// left to the step.
+void CloseOtherMenus() {
+  QTimer::singleShot(0, [] {
+    if (QMenu* menu = ShownMenu(); menu != nullptr && menu->objectName() != "LessonMenu") {
+      menu->close();
+    }
+  });
+}
+
+// A lesson command by its route: the shortcut, or the context menu opened and its item clicked
+// or chosen by the arrow keys and Enter; a menu that offers no such item is closed with Esc.
+void RunLesson(TForm1& form, const Step& step) {
+  const int command = static_cast<int>(step.Lesson);
+  CloseOtherMenus();
+  switch (step.Route) {
+    case LessonRoute::Shortcut:
+      if (command < LessonShortcutCount) {
+        PressLessonKey(form, command);
+      }
+      return;
+    case LessonRoute::RightClick:
+      QTest::mouseClick(form.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                        form.Image1->mapTo(&form, form.Image1->rect().center()));
+      break;
+    case LessonRoute::MenuKey:
+      PressLessonKey(form, MenuKey);
+      break;
+    case LessonRoute::ShiftF10:
+      PressLessonKey(form, ShiftF10);
+      break;
+  }
+  QCoreApplication::processEvents();
+  QMenu* menu = ShownMenu();
+  if (menu == nullptr) {
+    return;
+  }
+  QAction* item = nullptr;
+  if (step.Lesson != LessonCommand::Dismissed) {
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(LessonItems[command])) {
+        item = action;
+      }
+    }
+  }
+  if (item == nullptr) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+  } else if (step.Route == LessonRoute::MenuKey) {
+    for (int i = 0; i < 12 && menu->activeAction() != item; ++i) {
+      QTest::keyClick(menu, Qt::Key_Down);
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+  } else {
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+  }
+  QCoreApplication::processEvents();
+}
+
 void Perform(TForm1& form, const Step& step) {
   switch (step.Kind) {
     case Action::TypeSpeed:
@@ -121,23 +216,39 @@ void Perform(TForm1& form, const Step& step) {
       PressAccessibly(form, step.Button);
       LetThePressLand(ButtonOf(form, step.Button));
       break;
+    case Action::Lesson:
+      RunLesson(form, step);
+      break;
   }
 }
 
 // Arranges the step's interruptions: its presses at the third reading of its trace and while any
-// box it opens is shown, and Esc at the same reading. Returns a flag that tells, after the step,
-// whether any of them came.
+// box it opens is shown, and Esc at the same reading. The lesson's keys come with the presses:
+// during a trace as keys that arrive while it waits, while a box is shown at once. Returns a
+// flag that tells, after the step, whether any of them came.
 std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, SteppingTickCounter& ticks,
                                 RecordingPresenter& boxes) {
   auto came = std::make_shared<bool>(false);
-  if (step.Meanwhile.empty() && !step.Esc) {
+  if (step.Meanwhile.empty() && step.MeanwhileKeys.empty() && !step.Esc) {
     return came;
   }
-  const auto presses = [&form, buttons = step.Meanwhile, came] {
+  const auto keys = [&form, pressed = step.MeanwhileKeys, came] {
+    CloseOtherMenus();
+    for (const int key : pressed) {
+      PressLessonKey(form, key);
+    }
+    *came = *came || !pressed.empty();
+  };
+  const auto presses = [&form, buttons = step.Meanwhile, keys, came](bool tracing) {
     for (const int b : buttons) {
       PressAccessibly(form, b);
     }
     *came = *came || !buttons.empty();
+    if (tracing) {
+      QMetaObject::invokeMethod(qApp, keys, Qt::QueuedConnection);
+    } else {
+      keys();
+    }
   };
   const bool esc = step.Esc;
   // Midway through the step's trace, at its third reading of the counter.
@@ -146,14 +257,14 @@ std::shared_ptr<bool> Interrupt(TForm1& form, const Step& step, SteppingTickCoun
     if (read != midwayAt) {
       return;
     }
-    presses();
+    presses(true);
     if (esc) {
       QCoreApplication::postEvent(form.Edit1,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
       *came = true;
     }
   };
-  boxes.WhileShown = presses;
+  boxes.WhileShown = [presses] { presses(false); };
   return came;
 }
 
@@ -238,8 +349,9 @@ std::string RowText(double speed, double angle, double scaleX, double scaleY) {
 
 class Checker {
  public:
-  Checker(TForm1& form, const RecordingPresenter& boxes, const SteppingTickCounter& ticks)
-      : form_(form), boxes_(boxes), ticks_(ticks) {}
+  Checker(TForm1& form, const RecordingPresenter& boxes, const RecordingOutput& output,
+          const SteppingTickCounter& ticks)
+      : form_(form), boxes_(boxes), output_(output), ticks_(ticks) {}
 
   // Compares everything after one step; the first difference found is returned.
   std::optional<Failure> Check(const ExpectedWindow& model, const Outcome& outcome,
@@ -248,6 +360,9 @@ class Checker {
       return f;
     }
     if (auto f = Boxes(outcome)) {
+      return f;
+    }
+    if (auto f = Outputs(model, outcome)) {
       return f;
     }
     if (auto f = HistoryRows(model)) {
@@ -291,15 +406,17 @@ class Checker {
     std::ostringstream out;
     bool same = boxes_.Shown.size() == outcome.Boxes.size();
     for (std::size_t i = 0; same && i < outcome.Boxes.size(); ++i) {
-      same = (boxes_.Shown[i].Type == ShownBox::Message) ==
-                 (outcome.Boxes[i].Type == ExpectedBox::Message) &&
-             boxes_.Shown[i].Text == outcome.Boxes[i].Text &&
+      const ExpectedBox& box = outcome.Boxes[i];
+      same = (boxes_.Shown[i].Type == ShownBox::Message) == (box.Type == ExpectedBox::Message) &&
+             (box.Whole ? boxes_.Shown[i].Text == box.Text
+                        : boxes_.Shown[i].Text.startsWith(box.Text)) &&
              boxes_.Shown[i].Caption == ApplicationTitle();
     }
     if (!same) {
       out << "expected";
       for (const ExpectedBox& box : outcome.Boxes) {
-        out << " [" << KindName(box.Type == ExpectedBox::Message) << " " << Text(box.Text) << "]";
+        out << " [" << KindName(box.Type == ExpectedBox::Message) << " " << Text(box.Text)
+            << (box.Whole ? "" : "…") << "]";
       }
       if (outcome.Boxes.empty()) {
         out << " no box";
@@ -316,6 +433,52 @@ class Checker {
     }
     if (QWidget* open = QApplication::activeModalWidget()) {
       return Fail("boxes", "a modal window is still open: " + open->objectName().toStdString());
+    }
+    if (QWidget* open = QApplication::activePopupWidget()) {
+      return Fail("boxes", "a menu is still open: " + open->objectName().toStdString());
+    }
+    return std::nullopt;
+  }
+
+  // What left through the lesson output in the step, in order: its kind and file name; the
+  // table's text and page with a header line and a line for every stored flight; the plot's
+  // image and page the very surface shown (when the plot is drawn).
+  std::optional<Failure> Outputs(const ExpectedWindow& model, const Outcome& outcome) const {
+    static const char* const kinds[] = {"text", "image", "file", "page"};
+    std::ostringstream out;
+    bool same = output_.Calls.size() == outcome.Outputs.size();
+    for (std::size_t i = 0; same && i < outcome.Outputs.size(); ++i) {
+      same = static_cast<int>(output_.Calls[i].Type) == static_cast<int>(outcome.Outputs[i].Type) &&
+             output_.Calls[i].Name == outcome.Outputs[i].Name;
+    }
+    if (!same) {
+      out << "expected";
+      for (const ExpectedOutput& o : outcome.Outputs) {
+        out << " [" << kinds[o.Type] << " " << Text(o.Name) << "]";
+      }
+      out << (outcome.Outputs.empty() ? " nothing" : "") << "; handed over";
+      for (const OutputCall& call : output_.Calls) {
+        out << " [" << kinds[call.Type] << " " << Text(call.Name) << "]";
+      }
+      out << (output_.Calls.empty() ? " nothing" : "");
+      return Fail("output", out.str());
+    }
+    const qsizetype lines = model.Count + 1;
+    const PlotImage& plot = form_.Image1->Picture;
+    for (const OutputCall& call : output_.Calls) {
+      if (call.Type == OutputCall::CopiedText && call.Text.count(u'\n') != lines) {
+        return Fail("output", "the table's text has " + std::to_string(call.Text.count(u'\n')) +
+                                  " lines; expected " + std::to_string(lines));
+      }
+      if (call.Type == OutputCall::PrintedPage && call.Lines.size() != lines) {
+        return Fail("output", "the page's table has " + std::to_string(call.Lines.size()) +
+                                  " lines; expected " + std::to_string(lines));
+      }
+      if ((call.Type == OutputCall::CopiedImage || call.Type == OutputCall::PrintedPage) &&
+          !plot.IsEmpty() && call.Picture != plot.Surface()) {
+        return Fail("output", "the plot handed over is not the plot shown: " +
+                                  FirstDifference(plot.Surface(), call.Picture));
+      }
     }
     return std::nullopt;
   }
@@ -445,12 +608,18 @@ class Checker {
 
   TForm1& form_;
   const RecordingPresenter& boxes_;
+  const RecordingOutput& output_;
   const SteppingTickCounter& ticks_;
 };
 
 void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow& after,
            const Step& step, const Outcome& outcome, bool interrupted) {
   covered.MostFlights = std::max(covered.MostFlights, after.Count);
+  if (step.Kind == Action::Lesson) {
+    covered.LessonOutputs += static_cast<int>(outcome.Outputs.size());
+    covered.LessonBoxes += static_cast<int>(outcome.Boxes.size());
+    return;
+  }
   const bool accessible = step.Kind == Action::AccessiblePress;
   const bool pressed = step.Kind == Action::Click || step.Kind == Action::TickedClick || accessible;
   const bool reached = accessible ? before.Enabled[static_cast<std::size_t>(step.Button - 1)]
@@ -458,9 +627,11 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
   covered.AccessiblePresses += accessible && reached ? 1 : 0;
   if (interrupted && outcome.Animates) {
     covered.PressedDuringTrace += step.Meanwhile.empty() ? 0 : 1;
+    covered.KeysDuringTrace += step.MeanwhileKeys.empty() ? 0 : 1;
     covered.EscDuringTrace += step.Esc ? 1 : 0;
   } else if (interrupted && !outcome.Boxes.empty()) {
     ++covered.PressedWhileBoxShown;
+    covered.KeysWhileBoxShown += step.MeanwhileKeys.empty() ? 0 : 1;
   }
   if (reached && step.Button == 2) {
     ++covered.Clears;
@@ -499,6 +670,10 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
   ResetProgramState();
   RecordingPresenter boxes;
   const PresenterScope presenter(&boxes);
+  RecordingOutput output;
+  UseLessonOutput(&output);
+  const std::unique_ptr<RecordingOutput, void (*)(RecordingOutput*)> outputInUse(
+      &output, [](RecordingOutput*) { UseLessonOutput(nullptr); });
   SteppingTickCounter ticks(TickStep);
 
   auto form = std::make_unique<TForm1>();
@@ -510,11 +685,17 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
     result.Failed = Failure{-1, "window", "the window was never shown"};
     return result;
   }
+  // The shortcuts of the lesson's commands belong to the active window.
+  form->activateWindow();
+  if (!QTest::qWaitForWindowActive(form.get())) {
+    result.Failed = Failure{-1, "window", "the window never became active"};
+    return result;
+  }
   // Animation stays off unless a step ticks the box for a moment.
   form->CheckBox1->setChecked(false);
 
   ExpectedWindow model(sequence.Separator, slip);
-  Checker checker(*form, boxes, ticks);
+  Checker checker(*form, boxes, output, ticks);
   if (auto failed = checker.Check(model, Outcome{}, QImage(), ticks.Reads)) {
     result.Failed = failed;
     return result;
@@ -524,6 +705,7 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
     const QImage before = form->Image1->Picture.Surface();
     const long reads = ticks.Reads;
     boxes.Shown.clear();
+    output.Calls.clear();
     const std::shared_ptr<bool> interrupted = Interrupt(*form, step, ticks, boxes);
     Perform(*form, step);
     ticks.OnRead = nullptr;

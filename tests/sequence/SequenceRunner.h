@@ -1,6 +1,7 @@
 // Plays a command sequence on a fresh main window over an empty history, as a user would:
 // typing into the fields, picking colours and clicking where the buttons lie in the window.
-// Every message box and error report is answered through the presenter seam and noted, and the
+// Every message box and error report is answered through the presenter seam and noted, every
+// result of the lesson's commands goes to a recording output instead of leaving, and the
 // animation runs on a fast fake tick counter. After every step the window and the history are
 // compared with the expectation of ExpectedWindow; the first difference ends the run.
 #pragma once
@@ -37,6 +38,10 @@ struct Coverage {
   int PressedDuringTrace = 0;    // traces with accessibility presses in their middle
   int PressedWhileBoxShown = 0;  // boxes with accessibility presses while they were shown
   int EscDuringTrace = 0;        // traces finished by Esc
+  int LessonOutputs = 0;         // lesson commands that handed a result to the output
+  int LessonBoxes = 0;           // lesson commands that showed a box
+  int KeysDuringTrace = 0;       // traces with the lesson's keys pressed in their middle
+  int KeysWhileBoxShown = 0;     // boxes with the lesson's keys pressed while they were shown
 };
 
 struct RunResult {

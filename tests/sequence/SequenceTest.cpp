@@ -44,7 +44,7 @@ std::string StepList(const std::vector<Step>& steps) {
   return out.str();
 }
 
-std::string Report(int seed, const Sequence& sequence, const Failure& failure,
+std::string Report(int seed, int stepCount, const Sequence& sequence, const Failure& failure,
                    const Shrunk& shrunk) {
   std::ostringstream out;
   out << "seed " << seed << " (separator \"" << static_cast<char>(sequence.Separator) << "\", "
@@ -55,7 +55,7 @@ std::string Report(int seed, const Sequence& sequence, const Failure& failure,
       << shrunk.Runs << " replays), on a fresh window with CheckBox1 unticked:\n"
       << StepList(shrunk.Shortest.Steps) << "then check \"" << shrunk.Failed.Check
       << "\": " << shrunk.Failed.Detail << "\n"
-      << "replay: SEQUENCE_SEED=" << seed << " SEQUENCE_STEPS=" << sequence.Steps.size()
+      << "replay: SEQUENCE_SEED=" << seed << " SEQUENCE_STEPS=" << stepCount
       << " sequence_tests --gtest_filter='Seeds/*'";
   return out.str();
 }
@@ -69,12 +69,13 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
   const RunResult result = RunSequence(sequence);
   if (result.Failed) {
     const Shrunk shrunk = Shrink(sequence, *result.Failed);
-    FAIL() << Report(seed, sequence, *result.Failed, shrunk);
+    FAIL() << Report(seed, steps, sequence, *result.Failed, shrunk);
   }
 
   // The sequence went where it is meant to go: past a full history, through Clear, every
   // message and both faults, browsing and a few animated flights, screen-reader presses between
-  // commands, during traces and while boxes are shown, and Esc during a trace.
+  // commands, during traces and while boxes are shown, and Esc during a trace; the lesson's
+  // commands between commands, and their keys during traces and while boxes are shown.
   const Coverage& c = result.Covered;
   RecordProperty("most_flights", c.MostFlights);
   RecordProperty("flights", c.Calculated);
@@ -86,7 +87,10 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
        << c.Browsed << " (refused " << c.RefusedPrevious << "), markup with no flight "
        << c.MarkupWithNoFlight << ", accessibility presses " << c.AccessiblePresses
        << " (during a trace " << c.PressedDuringTrace << ", while a box is shown "
-       << c.PressedWhileBoxShown << "), Esc during a trace " << c.EscDuringTrace;
+       << c.PressedWhileBoxShown << "), Esc during a trace " << c.EscDuringTrace
+       << ", lesson commands " << c.LessonOutputs << " (boxes " << c.LessonBoxes
+       << "), lesson keys during a trace " << c.KeysDuringTrace << ", while a box is shown "
+       << c.KeysWhileBoxShown;
   std::cout << "[ coverage ] seed " << seed << ": " << seen.str() << "\n";
   if (steps >= 2000) {
     EXPECT_EQ(c.MostFlights, 101) << seen.str();
@@ -103,6 +107,10 @@ TEST_P(RandomCommands, KeepEveryRuleOfTheWindow) {
     EXPECT_GT(c.PressedWhileBoxShown, 0) << seen.str();
     EXPECT_GT(c.PressedDuringTrace, 0) << seen.str();
     EXPECT_GT(c.EscDuringTrace, 0) << seen.str();
+    EXPECT_GT(c.LessonOutputs, 0) << seen.str();
+    EXPECT_GT(c.LessonBoxes, 0) << seen.str();
+    EXPECT_GT(c.KeysDuringTrace, 0) << seen.str();
+    EXPECT_GT(c.KeysWhileBoxShown, 0) << seen.str();
   }
 }
 

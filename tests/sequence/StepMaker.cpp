@@ -160,6 +160,7 @@ class StepMaker {
   StepMaker(std::uint64_t seed, char16_t separator)
       : rng_(seed),
         extra_(seed ^ 0x5eed'0000'0a11ULL),
+        lesson_(seed ^ 0x1e55'0000'0c0dULL),
         separator_(separator),
         other_(separator == u'.' ? u',' : u'.'),
         model_(separator) {}
@@ -167,9 +168,12 @@ class StepMaker {
   std::vector<Step> Make(int count) {
     // One fill beyond 101 flights early on, more later by chance.
     fillAt_ = 20 + rng_.Below(std::max(1, std::min(count / 4, 400)));
+    // The lesson's commands come between the others, on top of `count`: they change nothing, so
+    // the others make the same sequence as without them.
     std::vector<Step> steps;
-    while (static_cast<int>(steps.size()) < count) {
-      const Step step = Next(static_cast<int>(steps.size()));
+    int others = 0;
+    while (others < count) {
+      const Step step = lesson_.Chance(0.04) ? LessonStep() : Next(others++);
       model_.Apply(step);
       steps.push_back(step);
     }
@@ -233,12 +237,33 @@ class StepMaker {
     return step;
   }
 
-  // One to three buttons, any of the nine, pressed through accessibility in the step's middle.
+  // One to three buttons, any of the nine, pressed through accessibility in the step's middle,
+  // and often one to three of the lesson's keys with them.
   void Interrupt(Step& step) {
     const int count = 1 + extra_.Below(3);
     for (int i = 0; i < count; ++i) {
       step.Meanwhile.push_back(1 + extra_.Below(9));
     }
+    if (lesson_.Chance(0.5)) {
+      const int keys = 1 + lesson_.Below(3);
+      for (int i = 0; i < keys; ++i) {
+        step.MeanwhileKeys.push_back(lesson_.Below(LessonKeyCount));
+      }
+    }
+  }
+
+  // A lesson command, by its shortcut most often, else from the context menu. The right-click
+  // needs the plot in view; under the help memo the Menu key opens the menu instead.
+  Step LessonStep() {
+    Step step;
+    step.Kind = Action::Lesson;
+    step.Route = static_cast<LessonRoute>(lesson_.Weighted({4, 2, 1, 1}));
+    if (step.Route == LessonRoute::RightClick && !model_.HelpHidden) {
+      step.Route = LessonRoute::MenuKey;
+    }
+    step.Lesson = static_cast<LessonCommand>(lesson_.Below(
+        step.Route == LessonRoute::Shortcut ? LessonShortcutCount : LessonCommandCount));
+    return step;
   }
 
   Step FreeStep() {
@@ -497,9 +522,11 @@ class StepMaker {
   }
 
   Rng rng_;
-  // The screen-reader presses and Esc draw from a stream of their own, so that the rest of a
-  // seed's sequence stays as it was before they joined.
+  // The screen-reader presses and Esc draw from a stream of their own, and the lesson's commands
+  // and keys from another, so that the rest of a seed's sequence stays as it was before they
+  // joined (the lesson's steps change nothing, so they only push its later steps on).
   Rng extra_;
+  Rng lesson_;
   char16_t separator_;
   char16_t other_;
   ExpectedWindow model_;

@@ -53,6 +53,13 @@ std::string Typed(const Step& step) {
 
 }  // namespace
 
+const char* LessonKeyName(int key) {
+  static const char* const names[LessonKeyCount] = {
+      "Ctrl+Shift+C", "Ctrl+Shift+S", "Ctrl+Shift+G", "Ctrl+S", "Ctrl+P", "Menu", "Shift+F10",
+  };
+  return names[key];
+}
+
 namespace {
 
 std::string Interruptions(const Step& step) {
@@ -64,10 +71,36 @@ std::string Interruptions(const Step& step) {
     }
     told += ")";
   }
+  if (!step.MeanwhileKeys.empty()) {
+    told += " (meanwhile pressed:";
+    for (const int key : step.MeanwhileKeys) {
+      told += std::string(" ") + LessonKeyName(key);
+    }
+    told += ")";
+  }
   if (step.Esc) {
     told += " (Esc during the trace)";
   }
   return told;
+}
+
+std::string LessonDone(const Step& step) {
+  static const char* const items[LessonCommandCount] = {
+      "CopyTableAction", "SaveTableAction",    "CopyPlotAction", "SavePlotAction",
+      "PrintAction",     "CommandsHelpAction", "no item (Esc)",
+  };
+  const int command = static_cast<int>(step.Lesson);
+  switch (step.Route) {
+    case LessonRoute::Shortcut:
+      return std::string("press ") + LessonKeyName(command);
+    case LessonRoute::RightClick:
+      return std::string("right-click the plot, click ") + items[command];
+    case LessonRoute::MenuKey:
+      return std::string("press Menu, choose ") + items[command] + " with the arrow keys";
+    case LessonRoute::ShiftF10:
+      return std::string("press Shift+F10, click ") + items[command];
+  }
+  return "?";
 }
 
 std::string WhatIsDone(const Step& step) {
@@ -88,6 +121,8 @@ std::string WhatIsDone(const Step& step) {
              Quoted(step.Angle.Text) + ", click Button1, untick CheckBox1";
     case Action::AccessiblePress:
       return "press " + button + " through accessibility";
+    case Action::Lesson:
+      return LessonDone(step);
   }
   return "?";
 }
