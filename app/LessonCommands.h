@@ -5,9 +5,11 @@
 // shows: they only hand results to the LessonOutput in use.
 #pragma once
 
-class TForm1;
+class ImageControl;
+class QWidget;
 
 // Adds the actions (objectNames CopyTableAction, SaveTableAction, CopyPlotAction,
-// SavePlotAction, PrintAction, CommandsHelpAction) and the context menu to the window. Called
-// once, at the end of the window's constructor.
-void AttachLessonCommands(TForm1& form);
+// SavePlotAction, PrintAction, CommandsHelpAction) and the context menu to the window, whose
+// plot is `plot`. Called once, at the end of the window's constructor. Takes the window as a
+// QWidget, so that this unit and the window's do not include each other.
+void AttachLessonCommands(QWidget& window, ImageControl& plot);

@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
+#include "app/LessonCommands.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"
@@ -381,6 +382,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SetTabOrder(*this);
   BindCommands(*this);
   DescribeForScreenReaders(ControlsForScreenReaders(*this));
+  AttachLessonCommands(*this, *Image1);
 }
 
 TForm1::~TForm1() {

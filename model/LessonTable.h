@@ -36,9 +36,11 @@ std::vector<LessonRow> LessonTableRows(const FlightHistory& history, char16_t se
 // hold no tab or line break (colour names and numbers have none).
 std::string LessonTableTsv(const FlightHistory& history, char16_t separator);
 
-// The same lines as CSV (UTF-8, no byte-order mark): ";" between fields where the decimal
-// separator is a comma, "," otherwise; a field holding the field separator, a quote or a line
-// break is quoted, its quotes doubled; every line ended by CRLF.
+// The same lines as CSV: UTF-8 behind a byte-order mark (without it, a spreadsheet opened by a
+// double click on Windows reads the Cyrillic header in the local code page); ";" between
+// fields where the decimal separator is a comma, "," otherwise; a field holding the field
+// separator, a quote or a line break is quoted, its quotes doubled; every line ended by CRLF,
+// as the CSV format has it.
 std::string LessonTableCsv(const FlightHistory& history, char16_t separator);
 // The field separator of the CSV for a decimal separator: ";" for a comma, "," otherwise.
 char LessonCsvSeparator(char16_t decimalSeparator);

@@ -15,9 +15,9 @@ WINDOWS_TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 WINDOWS_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/flight-windows"
 WINDOWS_HOST=x86_64-w64-mingw32
 
-# The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Test) and no
-# other (no SQL, network, XML, D-Bus, concurrency, OpenGL or printing; printing would add
-# -feature-printsupport), the Windows and offscreen platforms but not the Direct2D one, the PNG
+# The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Print Support,
+# Test) and no other (no SQL, network, XML, D-Bus, concurrency or OpenGL), the Windows and
+# offscreen platforms but not the Direct2D one, the Windows print support plugin, the PNG
 # image format alone, no ODF or Markdown text formats. Without Direct2D the DirectWrite 3 font
 # database (used only when asked for with fontengine=directwrite) goes too: Qt builds it only with
 # Direct2D but refers to it without. The widgets and dialogs the program never shows stay: Qt's
@@ -26,7 +26,7 @@ WINDOWS_HOST=x86_64-w64-mingw32
 QT_WINDOWS_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
-  -no-feature-printsupport -no-feature-xml -no-feature-concurrent
+  -no-feature-xml -no-feature-concurrent
   -no-feature-direct2d -no-feature-directwrite3 -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
   -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz

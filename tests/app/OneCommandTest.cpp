@@ -27,61 +27,6 @@
 
 namespace {
 
-// Everything of the window and the history that a command can change.
-struct WindowState {
-  FlightHistory History;
-  QString Fields[4];
-  ButtonStates Buttons{};
-  QString HelpCaption;
-  bool HelpShown = false;
-  bool Ticked = false;
-  int Colour = 0;
-  bool ListOpen = false;
-  int MemoScroll = 0;
-  bool Markup = false;
-  QImage Plot;
-};
-
-WindowState StateOf(const TForm1& form) {
-  return {History,
-          {form.Edit1->text(), form.Edit2->text(), form.Edit3->text(), form.Edit4->text()},
-          {form.Button1->isEnabled(), form.Button2->isEnabled(), form.Button3->isEnabled(),
-           form.Button4->isEnabled(), form.Button5->isEnabled(), form.Button6->isEnabled(),
-           form.Button7->isEnabled(), form.Button8->isEnabled(), form.Button9->isEnabled()},
-          form.Button9->text(),
-          form.Memo1->isVisible(),
-          form.CheckBox1->isChecked(),
-          form.ComboBox1->currentIndex(),
-          form.ComboBox1->view()->isVisible(),
-          form.Memo1->verticalScrollBar()->value(),
-          ExtraMarkupOn,
-          form.Image1->Picture.IsEmpty() ? QImage() : form.Image1->Picture.Surface().copy()};
-}
-
-// Compares bit for bit where it matters: the stored doubles of every row.
-void ExpectSame(const WindowState& expected, const WindowState& shown, const std::string& when) {
-  SCOPED_TRACE(when);
-  EXPECT_EQ(std::memcmp(expected.History.FlightTable.data(), shown.History.FlightTable.data(),
-                        sizeof shown.History.FlightTable),
-            0)
-      << "the rows differ";
-  EXPECT_EQ(expected.History.FlightColors, shown.History.FlightColors);
-  EXPECT_EQ(expected.History.FlightCount, shown.History.FlightCount);
-  EXPECT_EQ(expected.History.CurrentFlight, shown.History.CurrentFlight);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(expected.Fields[i], shown.Fields[i]) << "Edit" << i + 1;
-  }
-  EXPECT_EQ(expected.Buttons, shown.Buttons);
-  EXPECT_EQ(expected.HelpCaption, shown.HelpCaption);
-  EXPECT_EQ(expected.HelpShown, shown.HelpShown);
-  EXPECT_EQ(expected.Ticked, shown.Ticked);
-  EXPECT_EQ(expected.Colour, shown.Colour);
-  EXPECT_EQ(expected.ListOpen, shown.ListOpen);
-  EXPECT_EQ(expected.MemoScroll, shown.MemoScroll);
-  EXPECT_EQ(expected.Markup, shown.Markup);
-  EXPECT_TRUE(expected.Plot == shown.Plot) << "the plot differs";
-}
-
 QAccessibleInterface* Accessible(QWidget* control) {
   QAccessibleInterface* found = QAccessible::queryAccessibleInterface(control);
   EXPECT_NE(found, nullptr);

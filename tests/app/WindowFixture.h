@@ -12,14 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/body.h"
+#include "model/FlightHistory.h"
 #include "platform/clock/TickCounter.h"
 #include "tests/support/RecordingPresenter.h"
 
 class PlotImage;
-struct FlightRow;
 
 // The enabled state of Button1 … Button9.
 using ButtonStates = std::array<bool, 9>;
@@ -44,6 +45,24 @@ class WindowTest : public testing::Test {
   RecordingPresenter boxes;
   SteppingTickCounter ticks{25};  // 25 ms a reading: an animation waits two readings a dot
 };
+
+// Everything of the window and the history that a command can change.
+struct WindowState {
+  FlightHistory History;
+  QString Fields[4];
+  ButtonStates Buttons{};
+  QString HelpCaption;
+  bool HelpShown = false;
+  bool Ticked = false;
+  int Colour = 0;
+  bool ListOpen = false;
+  int MemoScroll = 0;
+  bool Markup = false;
+  QImage Plot;
+};
+WindowState StateOf(const TForm1& form);
+// Compares bit for bit where it matters: the stored doubles of every row.
+void ExpectSame(const WindowState& expected, const WindowState& shown, const std::string& when);
 
 // What the plot library draws on a fresh image.
 QImage Drawing(const std::function<void(PlotImage&)>& draw);

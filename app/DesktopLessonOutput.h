@@ -1,0 +1,41 @@
+// The desktop's lesson output: Qt's clipboard, the file dialog and the system's print dialog
+// (Qt Print Support). Not built for the browser, which has its own. The two questions it asks
+// the user (where to save, which printer) are replaceable, so that tests can answer them with a
+// real file without a dialog.
+#pragma once
+
+#include <functional>
+
+#include "app/LessonOutput.h"
+
+class QPainter;
+class QPrinter;
+class QRectF;
+
+class DesktopLessonOutput : public LessonOutput {
+ public:
+  DesktopLessonOutput();
+
+  void CopyText(const QString& text) override;
+  void CopyImage(const QImage& image) override;
+  bool SaveFile(QWidget* window, const QString& suggestedName, const QString& filter,
+                const QByteArray& content) override;
+  bool Print(QWidget* window, const QImage& plot, const QStringList& tableLines,
+             const QString& date) override;
+
+  // The file to write, or an empty name where the user cancelled: the file dialog, opened in
+  // the user's documents folder with the suggested name.
+  std::function<QString(QWidget* window, const QString& suggestedName, const QString& filter)>
+      AskFileName;
+  // Sets up the printer, or returns false where the user cancelled: the print dialog.
+  std::function<bool(QWidget* window, QPrinter& printer)> AskPrinter;
+};
+
+// The program's desktop output (CurrentLessonOutput unless another is installed).
+DesktopLessonOutput& DesktopOutput();
+
+// Paints the page within `area` (device pixels): the plot across the whole width, its
+// proportions kept and its pixels unsmoothed; under it the table in columns, the header line
+// in bold, a smaller face where the lines would not fit otherwise; under that the date.
+void PaintLessonPage(QPainter& painter, const QRectF& area, const QImage& plot,
+                     const QStringList& tableLines, const QString& date);

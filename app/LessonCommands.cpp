@@ -1,0 +1,194 @@
+#include "app/LessonCommands.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QMenu>
+#include <QWidget>
+
+#include <vector>
+
+#include "app/CommandGuard.h"
+#include "app/Controls.h"
+#include "app/LessonOutput.h"
+#include "model/FlightHistory.h"
+#include "model/LessonTable.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/shell/MessageBox.h"
+
+namespace {
+
+const QString EmptyTableText =
+    QStringLiteral("Таблица полётов пуста: ещё не рассчитано ни одного полёта.");
+
+// The plot as it shows: its surface, or, while it is empty, the window's background that shows
+// through it, at the same size.
+QImage ShownPlot(const ImageControl& plot) {
+  const QImage& surface = plot.Picture.Surface();
+  if (!surface.isNull()) {
+    return surface;
+  }
+  QImage background(PlotImage::Width, PlotImage::Height, QImage::Format_RGB32);
+  background.fill(plot.parentWidget()->palette().color(plot.parentWidget()->backgroundRole()));
+  return background;
+}
+
+bool TableIsEmpty() {
+  if (History.FlightCount == 0) {
+    ShowMessageBox(EmptyTableText);
+    return true;
+  }
+  return false;
+}
+
+QString TableText() {
+  return QString::fromStdString(LessonTableTsv(History, DecimalSeparator));
+}
+
+void CopyTable(QWidget&, const ImageControl&) {
+  if (!TableIsEmpty()) {
+    CurrentLessonOutput().CopyText(TableText());
+  }
+}
+
+void SaveTable(QWidget& window, const ImageControl&) {
+  if (!TableIsEmpty()) {
+    CurrentLessonOutput().SaveFile(
+        &window, QStringLiteral("полёты.csv"), QStringLiteral("Таблица CSV (*.csv)"),
+        QByteArray::fromStdString(LessonTableCsv(History, DecimalSeparator)));
+  }
+}
+
+void CopyPlot(QWidget&, const ImageControl& plot) {
+  CurrentLessonOutput().CopyImage(ShownPlot(plot));
+}
+
+void SavePlot(QWidget& window, const ImageControl& plot) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ShownPlot(plot).save(&buffer, "PNG");
+  CurrentLessonOutput().SaveFile(&window, QStringLiteral("график.png"),
+                                 QStringLiteral("Изображение PNG (*.png)"), png);
+}
+
+void Print(QWidget& window, const ImageControl& plot) {
+  if (!TableIsEmpty()) {
+    QStringList lines = TableText().split(u'\n');
+    lines.removeAll(QString());
+    CurrentLessonOutput().Print(&window, ShownPlot(plot), lines,
+                                QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+  }
+}
+
+void ShowCommands(QWidget& window, const ImageControl&);
+
+struct Command {
+  const char* Name;
+  QString Text;
+  QKeySequence Shortcut;
+  void (*Run)(QWidget& window, const ImageControl& plot);
+};
+
+// Made at the first use, once the application exists.
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"CopyTableAction", QStringLiteral("Копировать таблицу полётов"),
+       QKeySequence(QStringLiteral("Ctrl+Shift+C")), CopyTable},
+      {"SaveTableAction", QStringLiteral("Сохранить таблицу полётов…"),
+       QKeySequence(QStringLiteral("Ctrl+Shift+S")), SaveTable},
+      {"CopyPlotAction", QStringLiteral("Копировать график"),
+       QKeySequence(QStringLiteral("Ctrl+Shift+G")), CopyPlot},
+      {"SavePlotAction", QStringLiteral("Сохранить график…"),
+       QKeySequence(QStringLiteral("Ctrl+S")), SavePlot},
+      {"PrintAction", QStringLiteral("Печать…"), QKeySequence(QStringLiteral("Ctrl+P")), Print},
+      {"CommandsHelpAction", QStringLiteral("Команды графика"), QKeySequence(), ShowCommands},
+  };
+  return commands;
+}
+
+// The box of the commands: each with its shortcut, how the menu is reached, and Esc.
+void ShowCommands(QWidget&, const ImageControl&) {
+  QString text = QStringLiteral(
+      "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или Shift+F10):\n");
+  for (const Command& command : Commands()) {
+    if (!command.Shortcut.isEmpty()) {
+      text += QStringLiteral("\n%1 — %2")
+                  .arg(command.Text, command.Shortcut.toString(QKeySequence::NativeText));
+    }
+  }
+  text += QStringLiteral("\n\nEsc — сразу дорисовать траекторию, которая рисуется в движении.");
+  ShowMessageBox(text);
+}
+
+// The context menu: on a right-click over the plot (which, disabled, passes its mouse events
+// on to the window), and on the Menu key and Shift+F10 anywhere in the active window. None
+// opens while a command runs.
+class LessonMenu : public QObject {
+ public:
+  LessonMenu(QWidget& window, ImageControl& plot) : QObject(&window), window_(window), plot_(plot) {
+    menu_ = new QMenu(&window);
+    menu_->setObjectName(QStringLiteral("LessonMenu"));
+    menu_->setTitle(QStringLiteral("Команды графика"));
+    for (const Command& command : Commands()) {
+      auto* action = new QAction(command.Text, &window);
+      action->setObjectName(QString::fromLatin1(command.Name));
+      action->setShortcut(command.Shortcut);
+      action->setShortcutContext(Qt::WindowShortcut);
+      const auto run = command.Run;
+      QObject::connect(action, &QAction::triggered, &window,
+                       [this, run] { RunCommand(plot_, [this, run] { run(window_, plot_); }); });
+      window.addAction(action);
+      if (command.Shortcut.isEmpty()) {
+        menu_->addSeparator();
+      }
+      menu_->addAction(action);
+    }
+    auto* opener = new QAction(&window);
+    opener->setObjectName(QStringLiteral("LessonMenuKey"));
+    opener->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    opener->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(opener, &QAction::triggered, this,
+                     [this] { Open(plot_.mapToGlobal(QPoint(0, 0))); });
+    window.addAction(opener);
+    window.installEventFilter(this);
+    plot.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ContextMenu) {
+      return false;
+    }
+    auto* request = static_cast<QContextMenuEvent*>(event);
+    const QWidget* widget = static_cast<QWidget*>(watched);
+    const QPoint onPlot = plot_.mapFrom(widget, request->pos());
+    if (request->reason() == QContextMenuEvent::Mouse && !plot_.rect().contains(onPlot)) {
+      return false;
+    }
+    if (request->reason() != QContextMenuEvent::Mouse && watched != &plot_) {
+      return false;  // the Menu key in a control: its shortcut above opens the menu
+    }
+    Open(request->globalPos());
+    return true;
+  }
+
+ private:
+  void Open(const QPoint& where) {
+    if (CommandRunning() || menu_->isVisible()) {
+      return;
+    }
+    menu_->popup(where);
+  }
+
+  QWidget& window_;
+  ImageControl& plot_;
+  QMenu* menu_;
+};
+
+}  // namespace
+
+void AttachLessonCommands(QWidget& window, ImageControl& plot) {
+  new LessonMenu(window, plot);
+}

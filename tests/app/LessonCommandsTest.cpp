@@ -1,0 +1,564 @@
+// The lesson's commands: the flights table copied and saved, the plot copied, saved and
+// printed, the context menu and the box of the commands. The desktop output is tested with
+// real files (its two questions answered without a dialog); elsewhere a recording output
+// stands where the results would leave. None of the commands changes what the window shows,
+// and none runs while another command does.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "app/Controls.h"
+#include "app/DesktopLessonOutput.h"
+#include "app/LessonOutput.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/shell/Application.h"
+
+namespace {
+
+// What would have left the program.
+class RecordingOutput : public LessonOutput {
+ public:
+  struct Save {
+    QString Name, Filter;
+    QByteArray Content;
+  };
+  struct Printed {
+    QImage Plot;
+    QStringList Lines;
+    QString Date;
+  };
+  void CopyText(const QString& text) override { Texts.push_back(text); }
+  void CopyImage(const QImage& image) override { Images.push_back(image); }
+  bool SaveFile(QWidget*, const QString& suggestedName, const QString& filter,
+                const QByteArray& content) override {
+    Saves.push_back({suggestedName, filter, content});
+    return true;
+  }
+  bool Print(QWidget*, const QImage& plot, const QStringList& tableLines,
+             const QString& date) override {
+    Prints.push_back({plot, tableLines, date});
+    return true;
+  }
+  std::size_t Calls() const { return Texts.size() + Images.size() + Saves.size() + Prints.size(); }
+
+  std::vector<QString> Texts;
+  std::vector<QImage> Images;
+  std::vector<Save> Saves;
+  std::vector<Printed> Prints;
+};
+
+// The shortcuts of the design, by the action's objectName.
+struct Shortcut {
+  const char* Action;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+};
+const Shortcut Shortcuts[] = {
+    {"CopyTableAction", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+    {"SaveTableAction", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+    {"CopyPlotAction", Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier},
+    {"SavePlotAction", Qt::Key_S, Qt::ControlModifier},
+    {"PrintAction", Qt::Key_P, Qt::ControlModifier},
+};
+
+const QString EmptyText = "Таблица полётов пуста: ещё не рассчитано ни одного полёта.";
+
+// Three flights (see the flights table's own tests for how their values were worked out):
+// 10 m/s at 45°, 20 m/s at 30°, 8.61 m/s at 37.4°, as the tab-separated text with the
+// decimal separator written "#".
+const char* const ThreeRows =
+    "1\tБирюзовый\t10\t45\t10#204\t2#551\t1#443\n"
+    "2\tКрасный\t20\t30\t35#348\t5#102\t2#041\n"
+    "3\tСиний\t8#61\t37\t7#3\t1#395\t1#067\n";
+const char* const TabbedHeader =
+    "№\tЦвет\tСкорость, м/с\tУгол, °\tДальность, м\tВысота, м\tВремя полёта, с\n";
+
+QString WithSeparator(QString text, QChar separator) {
+  return text.replace(u'#', separator);
+}
+
+QString ExpectedTsv(QChar separator) {
+  return QString::fromUtf8(TabbedHeader) + WithSeparator(QString::fromUtf8(ThreeRows), separator);
+}
+
+// The CSV as a spreadsheet of the locale expects it: ";" between fields where the decimal
+// separator is a comma, "," otherwise (then the headers with a comma are quoted); CRLF lines
+// behind the UTF-8 byte-order mark.
+QByteArray ExpectedCsv(QChar separator) {
+  const bool comma = separator == u',';
+  QString header = comma ? "№;Цвет;Скорость, м/с;Угол, °;Дальность, м;Высота, м;Время полёта, с"
+                         : "№,Цвет,\"Скорость, м/с\",\"Угол, °\",\"Дальность, м\",\"Высота, м\","
+                           "\"Время полёта, с\"";
+  QString rows = WithSeparator(QString::fromUtf8(ThreeRows), separator)
+                     .replace(u'\t', comma ? u';' : u',')
+                     .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return "\xEF\xBB\xBF" + (header + "\r\n" + rows).toUtf8();
+}
+
+class LessonTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    UseLessonOutput(&output);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void TearDown() override {
+    UseLessonOutput(nullptr);
+    DesktopOutput() = DesktopLessonOutput();  // its own questions back
+    WindowTest::TearDown();
+  }
+
+  void ThreeFlights(QChar separator) {
+    DecimalSeparator = separator.unicode();
+    Calculate("10", "45", Turquoise);
+    Calculate("20", "30", Red);
+    Calculate(WithSeparator("8#61", separator), WithSeparator("37#4", separator), "Синий");
+    ASSERT_EQ(History.FlightCount, 3);
+  }
+
+  QAction* Action(const char* name) const {
+    auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+
+  void Press(const Shortcut& shortcut) {
+    QTest::keyClick(form.get(), shortcut.Key, shortcut.Modifiers);
+  }
+  void PressAll() {
+    for (const Shortcut& shortcut : Shortcuts) {
+      Press(shortcut);
+    }
+  }
+
+  // Opens the context menu by a right-click in the plot; the menu shown, or null.
+  // Through the window, as the desktop delivers it (the plot itself is disabled).
+  QMenu* OpenMenuByMouse(QPoint where = {400, 200}) {
+    RightClick(form->Image1->mapTo(form.get(), where));
+    return ShownMenu();
+  }
+  void RightClick(QPoint inWindow) {
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, inWindow);
+  }
+  static QMenu* ShownMenu() {
+    QCoreApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+
+  RecordingOutput output;
+  QTemporaryDir folder;
+};
+
+// The desktop's own output writes to this file instead of asking.
+void SaveTo(const QString& path) {
+  DesktopOutput().AskFileName = [path](QWidget*, const QString&, const QString&) { return path; };
+}
+
+QByteArray FileContent(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class BothLocales : public LessonTest, public testing::WithParamInterface<char16_t> {};
+
+// Through the desktop's output: the clipboard holds the table, the file the CSV.
+TEST_P(BothLocales, TheTableIsCopiedAndSavedInTheLocalesNumberForm) {
+  const QChar separator(GetParam());
+  ASSERT_NO_FATAL_FAILURE(ThreeFlights(separator));
+  UseLessonOutput(nullptr);
+  const QString path = folder.filePath("lesson.csv");
+  SaveTo(path);
+  const WindowState before = StateOf(*form);
+
+  Press(Shortcuts[0]);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ExpectedTsv(separator));
+  Press(Shortcuts[1]);
+  EXPECT_EQ(FileContent(path), ExpectedCsv(separator));
+  ExpectSame(before, StateOf(*form), "after copying and saving the table");
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lesson, BothLocales, testing::Values(u',', u'.'), [](const auto& info) {
+  return std::string(info.param == u',' ? "Comma" : "Point");
+});
+
+TEST_F(LessonTest, TheSavedPngIsThePlotBitForBit) {
+  Calculate("20", "30", Red);
+  Calculate("10", "45", Turquoise);
+  Press({"CopyTableAction", Qt::Key_Down, Qt::NoModifier});  // no command: nothing happens
+  form->Button7->click();                                    // the grid on
+  UseLessonOutput(nullptr);
+  const QString path = folder.filePath("plot.png");
+  SaveTo(path);
+  Press(Shortcuts[3]);
+  const QImage saved(path);
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.size(), QSize(800, 450));
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Plot());
+
+  Press(Shortcuts[2]);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Plot());
+}
+
+TEST_F(LessonTest, ASaveThatFailsSaysSo) {
+  Calculate("10", "45", Turquoise);
+  UseLessonOutput(nullptr);
+  SaveTo(folder.filePath("no such folder/lesson.csv"));
+  Press(Shortcuts[1]);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Caption, ApplicationTitle());
+  EXPECT_TRUE(boxes.Shown[0].Text.startsWith("Не удалось сохранить файл «"))
+      << boxes.Shown[0].Text.toStdString();
+  EXPECT_FALSE(QFile::exists(folder.filePath("no such folder/lesson.csv")));
+}
+
+TEST_F(LessonTest, TheCommandsHandTheirResultsToTheOutput) {
+  ASSERT_NO_FATAL_FAILURE(ThreeFlights(u','));
+  form->Button3->click();  // flight 2 selected: the table still lists all three in order
+  const WindowState before = StateOf(*form);
+  PressAll();
+  ExpectSame(before, StateOf(*form), "after every command");
+
+  ASSERT_EQ(output.Texts.size(), 1u);
+  EXPECT_EQ(output.Texts[0], ExpectedTsv(u','));
+  ASSERT_EQ(output.Saves.size(), 2u);
+  EXPECT_EQ(output.Saves[0].Name, "полёты.csv");
+  EXPECT_TRUE(output.Saves[0].Filter.contains("(*.csv)"));
+  EXPECT_EQ(output.Saves[0].Content, ExpectedCsv(u','));
+  EXPECT_EQ(output.Saves[1].Name, "график.png");
+  EXPECT_TRUE(output.Saves[1].Filter.contains("(*.png)"));
+  EXPECT_EQ(QImage::fromData(output.Saves[1].Content, "PNG").convertToFormat(QImage::Format_RGB32),
+            Plot());
+  ASSERT_EQ(output.Images.size(), 1u);
+  EXPECT_EQ(output.Images[0], Plot());
+  ASSERT_EQ(output.Prints.size(), 1u);
+  EXPECT_EQ(output.Prints[0].Plot, Plot());
+  EXPECT_EQ(output.Prints[0].Lines.join(u'\n') + u'\n', ExpectedTsv(u','));
+  const QDate today = QDate::currentDate();
+  EXPECT_TRUE(output.Prints[0].Date == today.toString("dd.MM.yyyy") ||
+              output.Prints[0].Date == today.addDays(-1).toString("dd.MM.yyyy"))
+      << output.Prints[0].Date.toStdString();
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// With no flight stored the table's commands say why there is nothing; the plot's commands
+// take what the plot shows: the window's background through the empty plot.
+TEST_F(LessonTest, AnEmptyHistoryGivesTheMessageAndThePlotIsTheBackground) {
+  PressAll();
+  ASSERT_EQ(boxes.Shown.size(), 3u) << "copy, save and print the table";
+  for (const ShownBox& box : boxes.Shown) {
+    EXPECT_EQ(box.Type, ShownBox::Message);
+    EXPECT_EQ(box.Caption, ApplicationTitle());
+    EXPECT_EQ(box.Text, EmptyText);
+  }
+  EXPECT_TRUE(output.Texts.empty());
+  EXPECT_TRUE(output.Prints.empty());
+  ASSERT_EQ(output.Saves.size(), 1u) << "the plot's";
+  ASSERT_EQ(output.Images.size(), 1u);
+  QImage background(800, 450, QImage::Format_RGB32);
+  background.fill(form->palette().color(QPalette::Dark));
+  EXPECT_EQ(output.Images[0], background);
+  EXPECT_TRUE(PlotIsEmpty());
+
+  Calculate("10", "45", Turquoise);
+  form->Button2->click();  // Clear: empty again
+  boxes.Shown.clear();
+  Press(Shortcuts[0]);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, EmptyText);
+}
+
+// Ctrl+C in a field is the field's: it copies the selected text, not the table.
+TEST_F(LessonTest, CtrlCInAFieldStillCopiesItsText) {
+  Calculate("12.5", "45", Turquoise);
+  form->Edit1->setFocus();
+  form->Edit1->selectAll();
+  QTest::keyClick(form->Edit1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "12.5");
+  // The table's shortcut works from the field as well.
+  QTest::keyClick(form->Edit1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(output.Texts.size(), 1u);
+  EXPECT_TRUE(output.Texts[0].startsWith("№\t"));
+  EXPECT_EQ(form->Edit1->text(), "12.5");
+}
+
+// The menu: right-click on the plot, the Menu key and Shift+F10 from any control; its items
+// are the actions, each running its command; screen readers see each item's name and shortcut.
+TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
+  Calculate("10", "45", Turquoise);
+  QMenu* menu = OpenMenuByMouse();
+  ASSERT_NE(menu, nullptr);
+  const QStringList expected = {"Копировать таблицу полётов",
+                                "Сохранить таблицу полётов…",
+                                "Копировать график",
+                                "Сохранить график…",
+                                "Печать…",
+                                "Команды графика"};
+  QStringList shown, names, spoken, keys;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) {
+      shown << action->text();
+      names << action->objectName();
+    }
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(names, (QStringList{"CopyTableAction", "SaveTableAction", "CopyPlotAction",
+                                "SavePlotAction", "PrintAction", "CommandsHelpAction"}));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::PopupMenu);
+  for (int i = 0; i < accessible->childCount(); ++i) {
+    QAccessibleInterface* item = accessible->child(i);
+    if (item->role() == QAccessible::MenuItem) {
+      spoken << item->text(QAccessible::Name);
+      keys << item->text(QAccessible::Accelerator);
+    }
+  }
+  EXPECT_EQ(spoken, expected);
+  EXPECT_EQ(keys,
+            (QStringList{"Ctrl+Shift+C", "Ctrl+Shift+S", "Ctrl+Shift+G", "Ctrl+S", "Ctrl+P", ""}));
+
+  // An item clicked runs its command.
+  const QRect copy = menu->actionGeometry(menu->actions().at(0));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, copy.center());
+  ASSERT_EQ(output.Texts.size(), 1u);
+  EXPECT_EQ(ShownMenu(), nullptr);
+
+  // Not outside the plot.
+  RightClick(QPoint(900, 300));
+  EXPECT_EQ(ShownMenu(), nullptr);
+
+  for (const QKeyCombination key :
+       {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+    for (QWidget* focus :
+         {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Button1)}) {
+      focus->setFocus();
+      QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+      menu = ShownMenu();
+      ASSERT_NE(menu, nullptr) << focus->objectName().toStdString();
+      menu->close();
+    }
+  }
+}
+
+TEST_F(LessonTest, TheCommandsBoxListsTheCommandsTheirKeysTheMenuAndEsc) {
+  QMenu* menu = OpenMenuByMouse();
+  ASSERT_NE(menu, nullptr);
+  menu->hide();
+  Action("CommandsHelpAction")->trigger();
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Caption, ApplicationTitle());
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или "
+            "Shift+F10):\n"
+            "\n"
+            "Копировать таблицу полётов — Ctrl+Shift+C\n"
+            "Сохранить таблицу полётов… — Ctrl+Shift+S\n"
+            "Копировать график — Ctrl+Shift+G\n"
+            "Сохранить график… — Ctrl+S\n"
+            "Печать… — Ctrl+P\n"
+            "\n"
+            "Esc — сразу дорисовать траекторию, которая рисуется в движении.");
+}
+
+// During a trace and while a box is open, every shortcut, the menu's keys and the actions
+// themselves are dropped: nothing leaves, no menu opens, nothing changes.
+TEST_F(LessonTest, NoCommandRunsDuringATraceOrABox) {
+  Calculate("20", "30", Red);
+  int tried = 0;
+  auto tryEverything = [&] {
+    PressAll();
+    QTest::keyClick(form.get(), Qt::Key_Menu);
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(ShownMenu(), nullptr);
+    for (const Shortcut& shortcut : Shortcuts) {
+      Action(shortcut.Action)->trigger();
+    }
+    Action("CommandsHelpAction")->trigger();
+    ++tried;
+  };
+  ticks.OnRead = [&](int read) {
+    if (read == 60) {
+      tryEverything();
+    }
+  };
+  Calculate("10", "45", Turquoise, true);
+  ticks.OnRead = nullptr;
+  boxes.WhileShown = tryEverything;
+  Calculate("abc", "45", Red);
+  boxes.WhileShown = nullptr;
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(tried, 2);
+  EXPECT_EQ(output.Calls(), 0u);
+  ASSERT_EQ(boxes.Shown.size(), 1u) << "the input's box alone";
+  EXPECT_EQ(History.FlightCount, 2);
+
+  // Between commands they work again.
+  PressAll();
+  EXPECT_EQ(output.Calls(), 5u);
+}
+
+// Printing through the desktop's output to a PDF file: one page with the plot, the table and
+// the date. Its raster and text are read with poppler's tools where they are installed.
+class PrintTest : public LessonTest {
+ protected:
+  QString PrintToPdf() {
+    const QString path = folder.filePath("lesson.pdf");
+    DesktopOutput().AskPrinter = [path](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      return true;
+    };
+    UseLessonOutput(nullptr);
+    Press(Shortcuts[4]);
+    return path;
+  }
+};
+
+// Counts the PDF's page objects: "/Type /Page" not followed by "s".
+int PageObjects(const QByteArray& pdf) {
+  int pages = 0;
+  for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+       at = pdf.indexOf("/Type /Page", at + 1)) {
+    pages += pdf.mid(at + 11, 1) != "s";
+  }
+  return pages;
+}
+
+QString Tool(const char* name) {
+#ifdef Q_OS_LINUX
+  return QStandardPaths::findExecutable(QString::fromLatin1(name));
+#else
+  (void)name;
+  return {};
+#endif
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString()
+                  << " failed: " << process.readAllStandardError().toStdString();
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
+  ASSERT_NO_FATAL_FAILURE(ThreeFlights(u','));
+  const QString pdf = PrintToPdf();
+  const QByteArray content = FileContent(pdf);
+  ASSERT_TRUE(content.startsWith("%PDF-"));
+  EXPECT_EQ(PageObjects(content), 1);
+  EXPECT_TRUE(boxes.Shown.empty());
+
+  const QString toText = Tool("pdftotext"), toPng = Tool("pdftoppm");
+  if (toText.isEmpty() || toPng.isEmpty()) {
+    GTEST_SKIP() << "poppler's pdftotext and pdftoppm are not at hand";
+  }
+  // The text: every row's fields in order on a line of its own, and the date.
+  const QString text = RunTool(toText, {"-layout", pdf, "-"});
+  QStringList lines;
+  for (const QString& line : text.split(u'\n')) {
+    lines << line.simplified();
+  }
+  for (const QString& row : ExpectedTsv(u',').split(u'\n', Qt::SkipEmptyParts)) {
+    EXPECT_TRUE(lines.contains(QString(row).replace(u'\t', u' '))) << row.toStdString() << "\n"
+                                                                   << text.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QDate::currentDate().toString("dd.MM.yyyy")) ||
+              text.contains(QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
+
+  // The raster at 100 dpi: an A4 page of 827 × 1169 px. The plot lies across the page inside
+  // margins of 15 mm (59 px): from x = 59 to 768 and from y = 59 down 709 × 450 / 800 = 399 px.
+  RunTool(toPng, {"-r", "100", "-png", pdf, folder.filePath("page")});
+  const QImage page(folder.filePath("page-1.png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.size(), QSize(827, 1169));
+  EXPECT_FALSE(QFile::exists(folder.filePath("page-2.png")));
+  const QRect plotArea(59, 59, 709, 399);
+  // The flights' colours: the blue flight (the last traced, on top) and the turquoise one.
+  // Their pixels scaled to 709/800 of the width and height: each pure colour's count in the
+  // plot, scaled, within a factor of two of the raster's, and none outside the plot area.
+  auto count = [](const QImage& image, QRect area, QRgb colour) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += qAbs(qRed(p) - qRed(colour)) < 60 && qAbs(qGreen(p) - qGreen(colour)) < 60 &&
+             qAbs(qBlue(p) - qBlue(colour)) < 60;
+      }
+    }
+    return n;
+  };
+  for (const QRgb colour : {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(255, 0, 0)}) {
+    const double inPlot = count(Plot(), Plot().rect(), colour) * (709.0 / 800.0);
+    const int onPage = count(page, plotArea, colour);
+    SCOPED_TRACE(QColor(colour).name().toStdString());
+    EXPECT_GT(inPlot, 100);
+    EXPECT_GT(onPage, inPlot / 2);
+    EXPECT_LT(onPage, inPlot * 2);
+    EXPECT_EQ(count(page, page.rect(), colour), onPage) << "none outside the plot";
+  }
+  // Under the plot, the table's dark text.
+  int dark = 0;
+  for (int y = plotArea.bottom() + 5; y < plotArea.bottom() + 200; ++y) {
+    for (int x = 59; x < 768; ++x) {
+      dark += qGray(page.pixel(x, y)) < 100;
+    }
+  }
+  EXPECT_GT(dark, 500);
+  page.save(folder.path() + "/../flight-lesson-page.png");
+}
+
+// Printing with nothing stored gives the message, and no page.
+TEST_F(PrintTest, AnEmptyHistoryPrintsNothing) {
+  const QString pdf = PrintToPdf();
+  EXPECT_FALSE(QFile::exists(pdf));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, EmptyText);
+}
+
+// The real clipboard of an X display: xclip reads the table while the window serves it. Runs
+// where the tests are started on an X display of their own (app.LessonClipboardOnX).
+TEST_P(BothLocales, XclipReadsTheCopiedTable) {
+  const QString xclip = Tool("xclip");
+  if (QGuiApplication::platformName() != "xcb" || xclip.isEmpty()) {
+    GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb) and xclip";
+  }
+  const QChar separator(GetParam());
+  ASSERT_NO_FATAL_FAILURE(ThreeFlights(separator));
+  UseLessonOutput(nullptr);
+  Press(Shortcuts[0]);
+  QProcess reader;
+  reader.start(xclip, {"-o", "-selection", "clipboard", "-target", "UTF8_STRING"});
+  // The window answers the reader's request from its event loop.
+  QDeadlineTimer deadline(20000);
+  while (reader.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    reader.waitForFinished(10);
+  }
+  ASSERT_EQ(reader.state(), QProcess::NotRunning) << "xclip did not finish";
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), ExpectedTsv(separator));
+}
+
+}  // namespace
