@@ -96,8 +96,10 @@ void PaintLessonPage(QPainter& painter, const QRectF& area, const QImage& plot,
                      const QStringList& tableLines, const QString& date) {
   painter.save();
   // The plot across the width; its pixels are scaled without smoothing, so that its 1 px lines
-  // and its text stay sharp-edged (a PDF gets the very 800 × 450 pixels with no interpolation).
+  // and its text stay sharp-edged, and kept lossless (a PDF would otherwise get them as JPEG,
+  // with its rings round every line): a PDF holds the very 800 × 450 pixels.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setRenderHint(QPainter::LosslessImageRendering, true);
   const qreal plotHeight = area.width() * plot.height() / std::max(1, plot.width());
   const QRectF plotArea(area.left(), area.top(), area.width(), plotHeight);
   painter.drawImage(plotArea, plot);

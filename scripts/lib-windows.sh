@@ -17,17 +17,21 @@ WINDOWS_HOST=x86_64-w64-mingw32
 
 # The static Qt: the modules the program and its tests use (Core, Gui, Widgets, Print Support,
 # Test) and no other (no SQL, network, XML, D-Bus, concurrency or OpenGL), the Windows and
-# offscreen platforms but not the Direct2D one, the Windows print support plugin, the PNG
-# image format alone, no ODF or Markdown text formats. Without Direct2D the DirectWrite 3 font
-# database (used only when asked for with fontengine=directwrite) goes too: Qt builds it only with
-# Direct2D but refers to it without. The widgets and dialogs the program never shows stay: Qt's
-# all-of-Widgets header, which its own style plugin precompiles, includes each of them and fails
-# without it. Debian's source lacks the tablet library the Windows platform plugin would link.
+# offscreen platforms but not the Direct2D one, the PNG image format alone, no ODF or Markdown
+# text formats. Print Support holds the Windows printer support itself (its plugin is built into
+# the module and imported by it), so a static program needs no plugin of its own for it. Without
+# Direct2D the DirectWrite font engines go too: Qt builds them only with Direct2D (so every face
+# is drawn through GDI either way) but refers to them without it, from the DirectWrite 3 font
+# database (used only when asked for with fontengine=directwrite) and from the print engine's
+# text. The widgets and dialogs the program never shows stay: Qt's all-of-Widgets header, which
+# its own style plugin precompiles, includes each of them and fails without it. Debian's source
+# lacks the tablet library the Windows platform plugin would link.
 QT_WINDOWS_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -no-feature-tabletevent -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network
   -no-feature-xml -no-feature-concurrent
-  -no-feature-direct2d -no-feature-directwrite3 -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
+  -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3
+  -no-feature-gif -no-feature-ico -no-feature-jpeg -no-libjpeg
   -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )

@@ -421,16 +421,21 @@ class PrintTest : public LessonTest {
  protected:
   QString PrintToPdf() {
     const QString path = folder.filePath("lesson.pdf");
-    DesktopOutput().AskPrinter = [path](QWidget*, QPrinter& printer) {
+    DesktopOutput().AskPrinter = [this, path](QWidget*, QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(path);
       printer.setPageSize(QPageSize(QPageSize::A4));
+      // The area the printer lets the page use [in]: the page less its margins.
+      const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+      paintArea = QRectF(area.topLeft() / printer.resolution(), area.size() / printer.resolution());
       return true;
     };
     UseLessonOutput(nullptr);
     Press(Shortcuts[4]);
     return path;
   }
+
+  QRectF paintArea;  // [in] as the printer had it
 };
 
 // Counts the PDF's page objects: "/Type /Page" not followed by "s".
@@ -487,46 +492,65 @@ TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
   EXPECT_TRUE(text.contains(QDate::currentDate().toString("dd.MM.yyyy")) ||
               text.contains(QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
 
-  // The raster at 100 dpi: an A4 page of 827 × 1169 px. The plot lies across the page inside
-  // margins of 15 mm (59 px): from x = 59 to 768 and from y = 59 down 709 × 450 / 800 = 399 px.
+  // The raster at 100 dpi: one A4 page of 827 × 1170 px. The plot lies across the page within
+  // margins of 15 mm (59 px): 709 px wide, 709 × 450 / 800 = 399 px high. Its flights'
+  // colours are there and nowhere else; under it lies the table's dark text.
   RunTool(toPng, {"-r", "100", "-png", pdf, folder.filePath("page")});
   const QImage page(folder.filePath("page-1.png"));
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(page.size(), QSize(827, 1169));
+  EXPECT_EQ(page.size(), QSize(827, 1170));
   EXPECT_FALSE(QFile::exists(folder.filePath("page-2.png")));
   const QRect plotArea(59, 59, 709, 399);
-  // The flights' colours: the blue flight (the last traced, on top) and the turquoise one.
-  // Their pixels scaled to 709/800 of the width and height: each pure colour's count in the
-  // plot, scaled, within a factor of two of the raster's, and none outside the plot area.
-  auto count = [](const QImage& image, QRect area, QRgb colour) {
+  auto count = [](const QImage& image, QRect area, auto counted) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
       for (int x = area.left(); x <= area.right(); ++x) {
-        const QRgb p = image.pixel(x, y);
-        n += qAbs(qRed(p) - qRed(colour)) < 60 && qAbs(qGreen(p) - qGreen(colour)) < 60 &&
-             qAbs(qBlue(p) - qBlue(colour)) < 60;
+        n += counted(image.pixel(x, y));
       }
     }
     return n;
   };
+  auto near = [](QRgb colour) {
+    return [colour](QRgb p) {
+      return qAbs(qRed(p) - qRed(colour)) < 60 && qAbs(qGreen(p) - qGreen(colour)) < 60 &&
+             qAbs(qBlue(p) - qBlue(colour)) < 60;
+    };
+  };
   for (const QRgb colour : {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(255, 0, 0)}) {
-    const double inPlot = count(Plot(), Plot().rect(), colour) * (709.0 / 800.0);
-    const int onPage = count(page, plotArea, colour);
     SCOPED_TRACE(QColor(colour).name().toStdString());
-    EXPECT_GT(inPlot, 100);
-    EXPECT_GT(onPage, inPlot / 2);
-    EXPECT_LT(onPage, inPlot * 2);
-    EXPECT_EQ(count(page, page.rect(), colour), onPage) << "none outside the plot";
+    const int inPlot = count(page, plotArea, near(colour));
+    EXPECT_GT(inPlot, 50);
+    EXPECT_EQ(count(page, page.rect(), near(colour)), inPlot) << "none outside the plot";
   }
-  // Under the plot, the table's dark text.
-  int dark = 0;
-  for (int y = plotArea.bottom() + 5; y < plotArea.bottom() + 200; ++y) {
-    for (int x = 59; x < 768; ++x) {
-      dark += qGray(page.pixel(x, y)) < 100;
+  const QRect tableArea(59, plotArea.bottom() + 5, 709, 120);
+  EXPECT_GT(count(page, tableArea, [](QRgb p) { return qGray(p) < 100; }), 500);
+  EXPECT_EQ(count(page, QRect(0, tableArea.bottom() + 60, 827, 1170 - tableArea.bottom() - 60),
+                  [](QRgb p) { return qGray(p) < 250; }),
+            0)
+      << "nothing under the table and the date";
+
+  // The plot itself, pixel for pixel: at 500 dpi each of its pixels covers a block of about
+  // 4.4 raster pixels, which the rasterizer fills with the pixel's very colour (it smooths only
+  // below four times). The plot spans the printer's paint area, its proportions kept; the
+  // centre of each pixel's block must have its colour. The frame round the plot covers its edge.
+  const double dots = 500;  // [px/in]
+  const double left = paintArea.left() * dots, top = paintArea.top() * dots;
+  const double cell = paintArea.width() * dots / 800;
+  const int originX = int(left) - 3, originY = int(top) - 3;
+  RunTool(toPng, {"-r", "500", "-png", "-singlefile", "-x", QString::number(originX), "-y",
+                  QString::number(originY), "-W", QString::number(int(cell * 800) + 6), "-H",
+                  QString::number(int(cell * 450) + 6), pdf, folder.filePath("plot")});
+  const QImage printed(folder.filePath("plot.png"));
+  ASSERT_FALSE(printed.isNull());
+  int missed = 0;
+  for (int y = 1; y < 449; ++y) {
+    for (int x = 1; x < 799; ++x) {
+      const QPoint centre(int(left + (x + 0.5) * cell) - originX,
+                          int(top + (y + 0.5) * cell) - originY);
+      missed += printed.pixel(centre) != Plot().pixel(x, y);
     }
   }
-  EXPECT_GT(dark, 500);
-  page.save(folder.path() + "/../flight-lesson-page.png");
+  EXPECT_EQ(missed, 0) << "of 798 × 448 pixels";
 }
 
 // Printing with nothing stored gives the message, and no page.
@@ -538,12 +562,15 @@ TEST_F(PrintTest, AnEmptyHistoryPrintsNothing) {
 }
 
 // The real clipboard of an X display: xclip reads the table while the window serves it. Runs
-// where the tests are started on an X display of their own (app.LessonClipboardOnX).
+// where the tests are started on an X display of their own (app.LessonClipboardOnX,
+// on_own_display.py).
 TEST_P(BothLocales, XclipReadsTheCopiedTable) {
   const QString xclip = Tool("xclip");
-  if (QGuiApplication::platformName() != "xcb" || xclip.isEmpty()) {
-    GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb) and xclip";
+  if (qEnvironmentVariableIsEmpty("FLIGHT_OWN_DISPLAY")) {
+    GTEST_SKIP() << "runs on a display of its own (app.LessonClipboardOnX)";
   }
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  ASSERT_FALSE(xclip.isEmpty());
   const QChar separator(GetParam());
   ASSERT_NO_FATAL_FAILURE(ThreeFlights(separator));
   UseLessonOutput(nullptr);
