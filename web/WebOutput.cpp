@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -138,6 +140,24 @@ class WebOutput final : public LessonOutput {
   }
 };
 
+// Keeps the plot's context menu open in the page. The browser's platform closes every menu when
+// the mouse press it was opened on is not accepted, and a right-click on the plot is not (the
+// plot is disabled and the window takes no presses), so the menu would close as it opens. The
+// right-button press on the plot is taken here: it does nothing anywhere else either, and the
+// context menu event that the window sends after the press is not affected.
+class PlotMenuPress final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::RightButton || !watched->isWidgetType() ||
+        watched->objectName() != QStringLiteral("Image1")) {
+      return false;
+    }
+    event->accept();
+    return true;
+  }
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(flight_web_output) {
@@ -150,4 +170,5 @@ void UseWebOutput() {
   static WebOutput output;
   FlightSetUpOutput();
   UseLessonOutput(&output);
+  qApp->installEventFilter(new PlotMenuPress);
 }

@@ -300,13 +300,14 @@ def lesson_rows(comma):
 
 
 def csv_text(rows, comma):
-    """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise."""
+    """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise,
+    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8)."""
     separator = ';' if comma else ','
     def field(text):
         if any(c in text for c in separator + '"\r\n'):
             return '"' + text.replace('"', '""') + '"'
         return text
-    return ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
+    return '\ufeff' + ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
 
 
 def shortcut(page, *keys):
