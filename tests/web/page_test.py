@@ -469,6 +469,12 @@ def lesson_test(url, tool, outdir, check):
                 check(menu == LESSON_MENU, 'a right-click on the plot opens the menu of the'
                       ' lesson\'s commands (%r)' % menu)
                 page.keys(Keys.ESCAPE)
+                time.sleep(0.3)
+                shortcut(page, Keys.SHIFT, Keys.F10)
+                time.sleep(0.6)
+                menu = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+                check(menu == LESSON_MENU, 'Shift+F10 opens the same menu (%r)' % menu)
+                page.keys(Keys.ESCAPE)
                 context_menu(page, 'Копировать таблицу полётов')
             texts = until(lambda: box_texts(page), 3)
             check(EMPTY_TABLE in (texts or []), '%s: copying the empty table says so (%r)'
@@ -568,6 +574,20 @@ def lesson_test(url, tool, outdir, check):
             check(any(text.startswith(start) for text in texts),
                   'refused: %r says so (%r)' % (setup, texts))
             page.keys(Keys.ENTER)
+        # A page served without https has no navigator.clipboard: the copy command carries the
+        # table there (read back through the clipboard object kept aside).
+        page.load()
+        page.click('CheckBox1')
+        page.run('calc 10 45 0')
+        page.driver.execute_script(
+            'window.keptClipboard = navigator.clipboard;'
+            'Object.defineProperty(navigator, "clipboard", {value: undefined});'
+            'return window.keptClipboard.writeText("")')
+        shortcut(page, Keys.CONTROL, Keys.SHIFT, 'c')
+        copied = until(lambda: page.driver.execute_script(
+            'return window.keptClipboard.readText()'), 5)
+        check(copied == '\t'.join(LESSON_HEADER) + '\n1\tБирюзовый\t10\t45\t10,204\t2,551\t1,443\n',
+              'without navigator.clipboard the table is copied by the copy command (%r)' % copied)
     finally:
         page.quit()
 
