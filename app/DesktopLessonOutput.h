@@ -31,7 +31,8 @@ class DesktopLessonOutput : public LessonOutput {
   std::function<bool(QWidget* window, QPrinter& printer)> AskPrinter;
 };
 
-// The program's desktop output (CurrentLessonOutput unless another is installed).
+// The program's desktop output: ProgramLessonOutput, and so CurrentLessonOutput unless another
+// is installed.
 DesktopLessonOutput& DesktopOutput();
 
 // Paints the page within `area` (device pixels): the plot across the whole width, its

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "app/CommandGuard.h"
@@ -128,7 +129,8 @@ void ShowCommands(QWidget&, const ImageControl&) {
 class LessonMenu : public QObject {
  public:
   LessonMenu(QWidget& window, ImageControl& plot) : QObject(&window), window_(window), plot_(plot) {
-    menu_ = new QMenu(&window);
+    // A window of its own, not a child of the window: the window keeps its controls alone.
+    menu_ = std::make_unique<QMenu>();
     menu_->setObjectName(QStringLiteral("LessonMenu"));
     menu_->setTitle(QStringLiteral("Команды графика"));
     for (const Command& command : Commands()) {
@@ -184,7 +186,7 @@ class LessonMenu : public QObject {
 
   QWidget& window_;
   ImageControl& plot_;
-  QMenu* menu_;
+  std::unique_ptr<QMenu> menu_;
 };
 
 }  // namespace

@@ -1,16 +1,23 @@
 #include "app/LessonOutput.h"
 
-#ifdef FLIGHT_DESKTOP_OUTPUT
-#include "app/DesktopLessonOutput.h"
-#endif
-
 namespace {
 
 LessonOutput* Installed = nullptr;
 
+}  // namespace
+
+LessonOutput& CurrentLessonOutput() {
+  return Installed != nullptr ? *Installed : ProgramLessonOutput();
+}
+
+void UseLessonOutput(LessonOutput* output) {
+  Installed = output;
+}
+
 #ifndef FLIGHT_DESKTOP_OUTPUT
-// Where the program has no output of its own (the browser, until its start installs the
-// browser's): nothing leaves, and nothing claims to have.
+namespace {
+
+// Nothing leaves, and nothing claims to have.
 class NoOutput : public LessonOutput {
  public:
   void CopyText(const QString&) override {}
@@ -20,22 +27,11 @@ class NoOutput : public LessonOutput {
   }
   bool Print(QWidget*, const QImage&, const QStringList&, const QString&) override { return false; }
 };
-#endif
 
 }  // namespace
 
-LessonOutput& CurrentLessonOutput() {
-  if (Installed != nullptr) {
-    return *Installed;
-  }
-#ifdef FLIGHT_DESKTOP_OUTPUT
-  return DesktopOutput();
-#else
+LessonOutput& ProgramLessonOutput() {
   static NoOutput none;
   return none;
+}
 #endif
-}
-
-void UseLessonOutput(LessonOutput* output) {
-  Installed = output;
-}

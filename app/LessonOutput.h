@@ -36,3 +36,6 @@ class LessonOutput {
 LessonOutput& CurrentLessonOutput();
 // Installs an output; nullptr goes back to the program's own. The caller keeps ownership.
 void UseLessonOutput(LessonOutput* output);
+// The program's own output: the desktop's where the build has one (DesktopLessonOutput.cpp);
+// elsewhere (the browser, until its start installs its own) one through which nothing leaves.
+LessonOutput& ProgramLessonOutput();

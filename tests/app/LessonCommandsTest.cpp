@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -551,6 +552,33 @@ TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
     }
   }
   EXPECT_EQ(missed, 0) << "of 798 × 448 pixels";
+}
+
+// A full history, 101 flights, still fits on one page, the table in a smaller face and in two
+// blocks side by side (their lines come out of the text side by side too): its first and last
+// rows are there. Flight 101 is 2 m/s at 45°: L = 4 / 9.8 = 0.40816…, H = 2 / 19.6 = 0.10204…,
+// T = 4 · 0.70711 / 9.8 = 0.28862….
+TEST_F(PrintTest, TheFullHistoryFitsOnOnePage) {
+  for (int i = 0; i < MaxFlights; ++i) {
+    Calculate(QString::number(1 + i / 100.0), "45");
+  }
+  ASSERT_EQ(History.FlightCount, MaxFlights);
+  const QString pdf = PrintToPdf();
+  EXPECT_EQ(PageObjects(FileContent(pdf)), 1);
+  const QString toText = Tool("pdftotext");
+  if (toText.isEmpty()) {
+    GTEST_SKIP() << "poppler's pdftotext is not at hand";
+  }
+  QStringList lines;
+  for (const QString& line : RunTool(toText, {"-layout", pdf, "-"}).split(u'\n')) {
+    lines << line.simplified();
+  }
+  for (const QString row :
+       {"1 Бирюзовый 1 45 0.102 0.026 0.144", "101 Бирюзовый 2 45 0.408 0.102 0.289"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+      return line == row || line.startsWith(row + ' ') || line.endsWith(' ' + row);
+    })) << row.toStdString();
+  }
 }
 
 // Printing with nothing stored gives the message, and no page.
