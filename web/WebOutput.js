@@ -97,6 +97,7 @@ mergeInto(LibraryManager.library, {
   // date; page.css prints it alone) and asks the browser to print once the plot's picture is
   // decoded; 0 where the browser prints no pages. The view goes when the printing is over.
   // lines: the table's lines, the header first, fields separated by tabs.
+  FlightPrint__deps: ['$FlightTableBlocks'],
   FlightPrint: function (png, size, lines, date) {
     if (typeof window.print !== 'function') {
       return 0;
@@ -107,6 +108,7 @@ mergeInto(LibraryManager.library, {
     }
     const view = document.createElement('div');
     view.id = 'print-view';
+    view.className = 'print-view';
     const bytes = HEAPU8.subarray(png, png + size);
     let binary = '';
     for (let i = 0; i < bytes.length; i += 8192) {
@@ -118,25 +120,8 @@ mergeInto(LibraryManager.library, {
     view.appendChild(picture);
     const rows = UTF8ToString(lines).split('\n').filter(function (line) {
       return line.length > 0;
-    });
-    const table = document.createElement('table');
-    rows.forEach(function (line, index) {
-      const row = table.insertRow();
-      line.split('\t').forEach(function (field, column) {
-        const cell = document.createElement(index === 0 ? 'th' : 'td');
-        cell.textContent = field;
-        if (column === 1) {
-          cell.className = 'name';  // the colour's name; the other fields are numbers
-        }
-        row.appendChild(cell);
-      });
-    });
-    // One page, A4 or Letter, whatever the number of flights: the rows share the height that
-    // the plot and the date leave, up to a readable 6 mm a row.
-    const rowMm = Math.min(6, 135 / Math.max(rows.length, 1));
-    table.style.fontSize = (rowMm * 0.62).toFixed(2) + 'mm';
-    table.style.setProperty('--row', rowMm.toFixed(2) + 'mm');
-    view.appendChild(table);
+    }).map(function (line) { return line.split('\t'); });
+    view.appendChild(FlightTableBlocks(rows));
     const when = document.createElement('p');
     when.textContent = UTF8ToString(date);
     view.appendChild(when);
@@ -144,5 +129,57 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('afterprint', function () { view.remove(); }, {once: true});
     picture.decode().catch(function () {}).then(function () { window.print(); });
     return 1;
+  },
+
+  // The flights table for one page, A4 or Letter, whatever the number of flights: in up to four
+  // blocks side by side, each under its own header, as many as give the largest face; the face
+  // fits the height the plot and the date leave (135 mm) and the plot's width (180 mm), and is
+  // at most 3.7 mm (about 10 pt). The table's width grows with its face (its cells' spaces are
+  // in em), so it is measured once, off the screen, at a 10 mm face.
+  $FlightTableBlocks: function (rows) {
+    const header = rows[0];
+    const flights = rows.slice(1);
+    const table = function (part) {
+      const element = document.createElement('table');
+      [header].concat(part).forEach(function (fields, index) {
+        const row = element.insertRow();
+        fields.forEach(function (field, column) {
+          const cell = document.createElement(index === 0 ? 'th' : 'td');
+          cell.textContent = field;
+          if (column === 1) {
+            cell.className = 'name';  // the colour's name; the other fields are numbers
+          }
+          row.appendChild(cell);
+        });
+      });
+      return element;
+    };
+    const probe = document.createElement('div');
+    probe.className = 'print-view print-probe';
+    const whole = table(flights);
+    whole.style.fontSize = '10mm';
+    probe.appendChild(whole);
+    document.body.appendChild(probe);
+    const widthAt10 = whole.getBoundingClientRect().width * 25.4 / 96;  // [mm]
+    probe.remove();
+    const lineHeight = 1.3;  // [em] a row, with its border
+    const gap = 3;  // [mm] between blocks
+    let best = {blocks: 1, face: 0};
+    for (let blocks = 1; blocks <= 4; ++blocks) {
+      const perBlock = Math.ceil(flights.length / blocks);
+      const face = Math.min(3.7, 135 / ((perBlock + 1) * lineHeight),
+                            ((180 - gap * (blocks - 1)) / blocks) * 10 / widthAt10);
+      if (face > best.face + 1e-9) {
+        best = {blocks: blocks, face: face};
+      }
+    }
+    const blocks = document.createElement('div');
+    blocks.className = 'print-blocks';
+    blocks.style.fontSize = best.face.toFixed(2) + 'mm';
+    const perBlock = Math.ceil(flights.length / best.blocks);
+    for (let start = 0; start < Math.max(flights.length, 1); start += perBlock || 1) {
+      blocks.appendChild(table(flights.slice(start, start + perBlock)));
+    }
+    return blocks;
   },
 });
