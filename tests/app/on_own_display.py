@@ -33,6 +33,10 @@ def main():
         return SKIPPED
     with display:
         env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb", FLIGHT_OWN_DISPLAY="1")
+        if "ASAN_OPTIONS" in env:
+            # The X libraries copy length-delimited X strings with strndup, which the strict
+            # string check of a sanitizer build takes for an overflow; ours are not at stake.
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         return subprocess.run(sys.argv[1:], env=env, check=False).returncode
 
 
