@@ -29,7 +29,8 @@ function(flight_wasm_finish)
     # paced trace wait for the browser through asyncify, which lets the page paint and take
     # input meanwhile.
     target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp
-                                    ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp)
+                                    ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)
@@ -37,6 +38,10 @@ function(flight_wasm_finish)
       list(APPEND fonts ${font})
     endforeach()
     qt_add_resources(Project1 web_fonts PREFIX /webfonts FILES ${fonts})
+    # The page's side of the lesson's output, as a library of the program's JavaScript.
+    target_link_options(Project1 PRIVATE --js-library ${PROJECT_SOURCE_DIR}/web/WebOutput.js)
+    set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/web/WebOutput.js)
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
   endif()

@@ -20,6 +20,8 @@
 
 // web/AccessibilityMirror.cpp
 void StartAccessibilityMirror();
+// web/WebOutput.cpp: the lesson's results through the browser's clipboard, downloads, printing
+void UseWebOutput();
 
 namespace {
 
@@ -37,6 +39,7 @@ void SetUpForThePage() {
   message.setHintingPreference(QFont::PreferVerticalHinting);
   QGuiApplication::setFont(message);
   StartAccessibilityMirror();
+  UseWebOutput();
 }
 
 }  // namespace

@@ -13,10 +13,13 @@ Screenshots are kept in OUTDIR.
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
 """
 
+import base64
 import functools
 import http.server
 import json
+import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -287,6 +290,332 @@ def live_notices(page):
     return regions
 
 
+# The lesson's commands: a history of several flights (speed and angle as typed in English,
+# the colour list's row), and the names of those rows as the colour list offers them.
+LESSON_FLIGHTS = [('10', '45', 0), ('20', '30', 4), ('15.5', '60', 7), ('7', '30.6', 10)]
+LESSON_COLOURS = {0: 'Бирюзовый', 4: 'Красный', 7: 'Синий', 10: 'Черный'}
+LESSON_HEADER = ['№', 'Цвет', 'Скорость, м/с', 'Угол, °', 'Дальность, м', 'Высота, м',
+                 'Время полёта, с']
+LESSON_MENU = ['Копировать таблицу полётов', 'Сохранить таблицу полётов…', 'Копировать график',
+               'Сохранить график…', 'Печать…', 'Команды графика']
+EMPTY_TABLE = 'Таблица полётов пуста: ещё не рассчитано ни одного полёта.'
+
+
+def lesson_rows(comma):
+    """The flights table's fields, worked out here from the flights: L = V² sin 2α / g,
+    H = V² sin² α / 2g, T = 2 V sin α / g with g = 9.8, rounded to three decimals without
+    trailing zeros; the speed as typed, the angle in whole degrees."""
+    def shown(value):
+        text = '%.3f' % value
+        # No value of the history sits on a rounding tie, where the ways of rounding differ.
+        assert abs(value * 1000 % 1 - 0.5) > 0.01, value
+        text = text.rstrip('0').rstrip('.')
+        return text.replace('.', ',') if comma else text
+    rows = [LESSON_HEADER]
+    for number, (speed, angle, colour) in enumerate(LESSON_FLIGHTS, 1):
+        v, a = float(speed), math.radians(float(angle))
+        assert abs(float(angle) % 1 - 0.5) > 0.01
+        rows.append([str(number), LESSON_COLOURS[colour], speed.replace('.', ',') if comma
+                     else speed, str(round(float(angle))),
+                     shown(v * v * math.sin(2 * a) / 9.8),
+                     shown(v * v * math.sin(a) ** 2 / (2 * 9.8)),
+                     shown(2 * v * math.sin(a) / 9.8)])
+    return rows
+
+
+def csv_text(rows, comma):
+    """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise,
+    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8)."""
+    separator = ';' if comma else ','
+    def field(text):
+        if any(c in text for c in separator + '"\r\n'):
+            return '"' + text.replace('"', '""') + '"'
+        return text
+    return '\ufeff' + ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
+
+
+def shortcut(page, *keys):
+    """Presses the last key with the ones before it held."""
+    chain = ActionChains(page.driver)
+    for key in keys[:-1]:
+        chain.key_down(key)
+    chain.send_keys(keys[-1])
+    for key in reversed(keys[:-1]):
+        chain.key_up(key)
+    chain.perform()
+    time.sleep(0.2)
+
+
+def context_menu(page, name=None):
+    """Right-clicks the plot and returns the menu's items as the accessibility tree shows
+    them; with a name, chooses that item with the keyboard."""
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(page.origin[0] + PLOT[0] + 400,
+                                            page.origin[1] + PLOT[1] + 225)
+    actions.pointer_action.context_click()
+    actions.perform()
+    time.sleep(0.6)  # the menu's first frame, and the mirror's look
+    items = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+    if name is not None:
+        page.keys(*([Keys.DOWN] * (items.index(name) + 1)), Keys.ENTER)
+        time.sleep(0.3)
+    return items
+
+
+def until(probe, seconds=10):
+    """probe()'s first true value within the time, or its last value."""
+    start, value = time.monotonic(), None
+    while time.monotonic() - start < seconds:
+        value = probe()
+        if value:
+            break
+        time.sleep(0.1)
+    return value
+
+
+def downloaded(folder, name):
+    """The bytes of a finished download, once the browser has written it."""
+    path = os.path.join(folder, name)
+    def probe():
+        if os.path.exists(path) and not os.path.exists(path + '.crdownload'):
+            with open(path, 'rb') as f:
+                return f.read()
+        return None
+    return until(probe)
+
+
+def box_texts(page):
+    """The texts of the page's tree while a box is open, from the accessibility tree (the box's
+    message among them); None without a box."""
+    nodes = page.ax_nodes()
+    if not [n for n in nodes if n['role'] == 'alertdialog']:
+        return None
+    return [n['name'] for n in nodes if n['role'] == 'StaticText']
+
+
+CLIPBOARD_IMAGE = """
+return (async () => {
+const items = await navigator.clipboard.read();
+for (const item of items) {
+  if (item.types.includes('image/png')) {
+    const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 8192) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return btoa(binary);
+  }
+}
+return null;
+})();
+"""
+
+PRINT_VIEW = """
+const view = document.getElementById('print-view');
+if (!view) return null;
+const picture = view.querySelector('img');
+return {rows: Array.from(view.querySelectorAll('tr'),
+                         tr => Array.from(tr.cells, cell => cell.textContent)),
+        image: picture && picture.naturalWidth + 'x' + picture.naturalHeight,
+        png: picture && picture.src.replace(/^data:image\\/png;base64,/, ''),
+        date: view.querySelector('p') && view.querySelector('p').textContent,
+        printed: window.flightPrinted};
+"""
+
+
+def same_plot(png, reference):
+    """Whether a PNG's pixels are the reference plot's, and how many differ."""
+    image = read_png(png)
+    if image[:2] != (PLOT[2], PLOT[3]):
+        return False, 'size %dx%d' % image[:2]
+    count, first = differing(image[2], reference)
+    return count == 0, '%d pixels differ, first at %s' % (count, first)
+
+
+def print_pdf(page, outdir, name, paper):
+    """The page printed to PDF on A4 or Letter: (pages, the text's lines, the raster of its
+    first page as read_png gives it); the raster is kept as OUTDIR/NAME.png."""
+    width, height = {'A4': (8.27, 11.69), 'Letter': (8.5, 11)}[paper]
+    data = page.driver.execute_cdp_cmd('Page.printToPDF', {
+        'paperWidth': width, 'paperHeight': height, 'preferCSSPageSize': False})['data']
+    pdf = os.path.join(outdir, name + '.pdf')
+    with open(pdf, 'wb') as f:
+        f.write(base64.b64decode(data))
+    info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True, check=True).stdout
+    pages = int(re.search(r'^Pages:\s+(\d+)', info, re.M).group(1))
+    text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True, text=True,
+                          check=True).stdout
+    subprocess.run(['pdftoppm', '-r', '60', '-png', '-singlefile', pdf,
+                    os.path.join(outdir, name)], check=True)
+    with open(os.path.join(outdir, name + '.png'), 'rb') as f:
+        raster = read_png(f.read())
+    return pages, text.splitlines(), raster
+
+
+def lesson_test(url, tool, outdir, check):
+    """The lesson's commands in the page, with the browser in English and in Russian: the flights
+    table copied to the clipboard and downloaded as CSV, the plot copied and downloaded as PNG,
+    the printed page, reached by the shortcuts and by the plot's context menu; an empty history's
+    box; the boxes where the browser refuses or lacks a way out."""
+    today = time.strftime('%d.%m.%Y')
+    for language, comma in (('en-US', False), ('ru-RU', True)):
+        typed = [(s.replace('.', ',') if comma else s, a.replace('.', ',') if comma else a, c)
+                 for s, a, c in LESSON_FLIGHTS]
+        rows = lesson_rows(comma)
+        tsv = ''.join('\t'.join(row) + '\n' for row in rows)
+        # The Linux program's plot after the same history, in the same number form.
+        shot = 'lesson-' + language
+        history = os.path.join(outdir, shot + '.history')
+        with open(history, 'w') as f:
+            f.write('anim\n' + ''.join('calc %s %s %d\n' % flight for flight in typed) +
+                    'shot %s\n' % shot)
+        references = os.path.join(outdir, 'linux')
+        subprocess.run([tool, history, references], check=True, env=dict(
+            os.environ, QT_QPA_PLATFORM='offscreen',
+            LC_ALL='ru_RU.UTF-8' if comma else 'C.UTF-8'))
+        with open(os.path.join(references, shot + '.png'), 'rb') as f:
+            reference = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
+        downloads = os.path.join(outdir, 'downloads-' + language)
+        shutil.rmtree(downloads, ignore_errors=True)
+        os.makedirs(downloads)
+
+        page = Page(url, language, outdir)
+        try:
+            page.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
+                'behavior': 'allow', 'downloadPath': downloads})
+            page.load()
+            # The empty history: the box, from the menu (English) or the shortcut (Russian).
+            if comma:
+                shortcut(page, Keys.CONTROL, Keys.SHIFT, 'c')
+            else:
+                menu = context_menu(page)
+                page.screenshot('lesson-menu')
+                check(menu == LESSON_MENU, 'a right-click on the plot opens the menu of the'
+                      ' lesson\'s commands (%r)' % menu)
+                page.keys(Keys.ESCAPE)
+                time.sleep(0.3)
+                shortcut(page, Keys.SHIFT, Keys.F10)
+                time.sleep(0.6)
+                menu = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+                check(menu == LESSON_MENU, 'Shift+F10 opens the same menu (%r)' % menu)
+                page.keys(Keys.ESCAPE)
+                context_menu(page, 'Копировать таблицу полётов')
+            texts = until(lambda: box_texts(page), 3)
+            check(EMPTY_TABLE in (texts or []), '%s: copying the empty table says so (%r)'
+                  % (language, texts))
+            page.keys(Keys.ENTER)
+            until(lambda: box_texts(page) is None, 3)
+
+            page.click('CheckBox1')
+            for flight in typed:
+                page.run('calc %s %s %d' % flight)
+            time.sleep(0.3)
+            # The routes: the shortcuts in English, the menu in Russian.
+            route = ((lambda name, *keys: context_menu(page, name)) if comma
+                     else (lambda name, *keys: shortcut(page, *keys)))
+
+            page.driver.execute_script('return navigator.clipboard.writeText("")')
+            route('Копировать таблицу полётов', Keys.CONTROL, Keys.SHIFT, 'c')
+            copied = until(lambda: page.driver.execute_script(
+                'return navigator.clipboard.readText()'), 5)
+            check(copied == tsv, '%s: the table copied is the tab-separated rows (%r)'
+                  % (language, copied))
+
+            route('Сохранить таблицу полётов…', Keys.CONTROL, Keys.SHIFT, 's')
+            csv = downloaded(downloads, 'полёты.csv')
+            check(csv == csv_text(rows, comma).encode(), '%s: полёты.csv downloaded holds the'
+                  ' rows (%r)' % (language, csv and csv.decode(errors='replace')))
+
+            route('Сохранить график…', Keys.CONTROL, 's')
+            png = downloaded(downloads, 'график.png')
+            same, why = same_plot(png, reference) if png else (False, 'no file')
+            check(same, '%s: график.png downloaded is the Linux program\'s plot (%s)'
+                  % (language, why))
+
+            page.driver.execute_script('return navigator.clipboard.writeText("")')
+            route('Копировать график', Keys.CONTROL, Keys.SHIFT, 'g')
+            image = until(lambda: page.driver.execute_script(CLIPBOARD_IMAGE), 5)
+            same, why = (same_plot(base64.b64decode(image), reference) if image
+                         else (False, 'no image/png on the clipboard'))
+            check(same, '%s: the plot copied is the Linux program\'s plot (%s)'
+                  % (language, why))
+
+            # Printing: the view in the page and the browser asked to print it (the print
+            # dialog stubbed), then the page printed to PDF as the browser prints it.
+            page.driver.execute_script(
+                'window.flightPrinted = 0; window.print = () => { window.flightPrinted += 1; };')
+            route('Печать…', Keys.CONTROL, 'p')
+            view = until(lambda: (page.driver.execute_script(PRINT_VIEW) or {}).get('printed')
+                         and page.driver.execute_script(PRINT_VIEW), 5) or {}
+            same, why = (same_plot(base64.b64decode(view['png']), reference) if view.get('png')
+                         else (False, 'no picture'))
+            check(view.get('printed') == 1 and view.get('rows') == rows and same and
+                  view.get('date') in (today, time.strftime('%d.%m.%Y')),
+                  '%s: printing puts the plot (%s), the table and the date into the page and'
+                  ' asks the browser to print once (%r)'
+                  % (language, why, {k: v for k, v in view.items() if k != 'png'}))
+            paper = 'Letter' if comma else 'A4'
+            pages, lines, raster = print_pdf(page, outdir, 'print-' + language, paper)
+            table = [row for row in rows[1:] if row in [line.split() for line in lines]]
+            # The trajectories' pen colours in the raster's upper half, where the plot is.
+            top = raster[2][:len(raster[2]) // 2]
+            pens = {name: rgb for name, rgb in (('aqua', (0, 255, 255)), ('red', (255, 0, 0)),
+                                                 ('blue', (0, 0, 255)))
+                    if any(bytes(rgb) in bytes(row[i:i + 3]) for row in top
+                           for i in range(0, len(row), 3))}
+            check(pages == 1 and table == rows[1:] and len(pens) == 3 and today in '\n'.join(lines),
+                  '%s: the page printed on %s is one page with the plot (%s), the table (%d of %d'
+                  ' rows) and the date' % (language, paper, sorted(pens), len(table),
+                                            len(rows) - 1))
+            check(page.plot('lesson-after-' + language) == reference,
+                  '%s: the commands leave the plot as it was' % language)
+        finally:
+            page.quit()
+
+    # Where the browser refuses or lacks a way out, a box says so: each case set up in the page,
+    # then its command by its shortcut.
+    refusals = [
+        ('window.print = undefined;', (Keys.CONTROL, 'p'), 'Этот браузер не печатает страницы.'),
+        ('window.ClipboardItem = undefined;', (Keys.CONTROL, Keys.SHIFT, 'g'),
+         'Этот браузер не даёт странице положить изображение в буфер обмена'),
+        ('navigator.clipboard.write = () => Promise.reject(new DOMException("no",'
+         ' "NotAllowedError"));', (Keys.CONTROL, Keys.SHIFT, 'g'),
+         'Браузер не дал программе положить график в буфер обмена.'),
+        ('navigator.clipboard.writeText = () => Promise.reject(new DOMException("no",'
+         ' "NotAllowedError")); document.execCommand = () => false;',
+         (Keys.CONTROL, Keys.SHIFT, 'c'),
+         'Браузер не дал программе записать таблицу полётов в буфер обмена.'),
+    ]
+    page = Page(url, 'ru-RU', outdir)
+    try:
+        for setup, keys, start in refusals:
+            page.load()
+            page.click('CheckBox1')
+            page.run('calc 10 45 0')
+            page.driver.execute_script(setup)
+            shortcut(page, *keys)
+            texts = until(lambda: box_texts(page), 5) or []
+            check(any(text.startswith(start) for text in texts),
+                  'refused: %r says so (%r)' % (setup, texts))
+            page.keys(Keys.ENTER)
+        # A page served without https has no navigator.clipboard: the copy command carries the
+        # table there (read back through the clipboard object kept aside).
+        page.load()
+        page.click('CheckBox1')
+        page.run('calc 10 45 0')
+        page.driver.execute_script(
+            'window.keptClipboard = navigator.clipboard;'
+            'Object.defineProperty(navigator, "clipboard", {value: undefined});'
+            'return window.keptClipboard.writeText("")')
+        shortcut(page, Keys.CONTROL, Keys.SHIFT, 'c')
+        copied = until(lambda: page.driver.execute_script(
+            'return window.keptClipboard.readText()'), 5)
+        check(copied == '\t'.join(LESSON_HEADER) + '\n1\tБирюзовый\t10\t45\t10,204\t2,551\t1,443\n',
+              'without navigator.clipboard the table is copied by the copy command (%r)' % copied)
+    finally:
+        page.quit()
+
+
 def serve(folder):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
@@ -454,6 +783,7 @@ def main():
               'without WebGL the page says why the program cannot start (%r)' % message)
     finally:
         page.quit()
+    lesson_test(url, tool, outdir, check)
     server.shutdown()
     if failures:
         print('%d checks failed' % len(failures))
