@@ -43,10 +43,11 @@ function(flight_wasm_finish)
     # input into a command (mouse, touch, keys, timers), the command gate, the handlers and
     # the boxes' exec, the paced trace. A new way to a box or a wait (a command started from
     # elsewhere, a wait in another place) must be added there, or the wait corrupts the stack.
-    # Linked for size (-Oz; the sources stay at -Os, as MinSizeRel builds them).
+    # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
+    # the list cannot know.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
-                        -Oz -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
+                        -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
   endif()
