@@ -1,7 +1,21 @@
 // Keeps the calling thread on one processor while it lives, for the one-core figures: the
 // processor it runs on when it is created. The thread's own affinity is restored afterwards.
-// Linux only, as the benchmarks are.
+// Linux only, as the benchmarks are; in WebAssembly (under node) the program has one thread and
+// no say over processors, so there is nothing to pin.
 #pragma once
+
+#ifdef __EMSCRIPTEN__
+
+class PinnedToOneCore {
+ public:
+  PinnedToOneCore() = default;
+  PinnedToOneCore(const PinnedToOneCore&) = delete;
+  PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
+
+  bool Pinned() const { return true; }
+};
+
+#else
 
 #include <sched.h>
 
@@ -25,3 +39,5 @@ class PinnedToOneCore {
   cpu_set_t saved_;
   bool pinned_ = false;
 };
+
+#endif

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -178,18 +179,18 @@ void Case6Floor(benchmark::State& state) {
   const double scaleX = selected.ScaleX, scaleY = selected.ScaleY;
   const PinnedToOneCore pin;
   for (auto _ : state) {
-    long checksum = 0;
+    std::int64_t checksum = 0;
     for (int f = 0; f < h.FlightCount; ++f) {
       const Extended v = h.FlightTable[f].Speed;
       const Extended a = h.FlightTable[f].Angle;
       const Extended along = CosExt(a) * v, up = SinExt(a) * v;
       const double flightTime = static_cast<double>((SinExt(a) * (2 * v)) / G);
-      long sum = 0;
+      std::int64_t sum = 0;
       for (double t = 0; t <= flightTime; t = t + 0.01) {
         const Extended x = along * t;
         const Extended y = up * t - ((G * t) * t) / 2;
-        const long column = 10 + static_cast<long>(x * scaleX);
-        const long row = 420 - static_cast<long>(y * scaleY);
+        const std::int64_t column = 10 + static_cast<std::int64_t>(x * scaleX);
+        const std::int64_t row = 420 - static_cast<std::int64_t>(y * scaleY);
         sum += column ^ row;
       }
       checksum += sum;

@@ -9,17 +9,18 @@ add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/WasmCompat.h"
 set(CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDARD_LIBRARIES} -sDISABLE_EXCEPTION_CATCHING=0")
 
 # The faces the page brings along: the stand-ins the Linux program finds installed (README.md,
-# Fonts), from Debian's font packages, in the cuts the layout and the plot use.
+# Fonts), from Debian's font packages, in the cuts the layout and the plot use: DejaVu Sans for
+# the plot's labels and Qt's own texts, its condensed cuts for the system font of the layout,
+# Liberation Sans, Liberation Serif bold, Z003 and Comfortaa bold for the faces it names. No bold
+# DejaVu Sans: no text of the window is in it (Comfortaa and Z003 hold every letter of theirs).
 set(FLIGHT_WEB_FONTS
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
   /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
   /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf
   /usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf
-  /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
-  CACHE STRING "The font files built into the web program")
+  /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 
 # Called at the end of the top-level list, once every target exists.
 function(flight_wasm_finish)
@@ -42,12 +43,25 @@ function(flight_wasm_finish)
     target_link_options(Project1 PRIVATE --js-library ${PROJECT_SOURCE_DIR}/web/WebOutput.js)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${PROJECT_SOURCE_DIR}/web/WebOutput.js)
+    # Asyncify instruments only the functions that can be on the stack while the program waits
+    # (WasmAsyncify.txt; all of them would add half to the code): every way from the page's
+    # input into a command (mouse, touch, keys, timers), the command gate, the handlers and
+    # the boxes' exec, the paced trace. A new way to a box or a wait (a command started from
+    # elsewhere, a wait in another place) must be added there, or the wait corrupts the stack.
+    # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
+    # the list cannot know.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+                        "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
                         -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
+    set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
   endif()
-  # Under node the plot tests draw on a platform of their own that needs no page.
-  if(TARGET plot_tests)
-    target_sources(plot_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/web/NodePlatform.cpp)
-    target_link_libraries(plot_tests PRIVATE Qt6::GuiPrivate)
-  endif()
+  # Under node the plot tests and the redraw benchmark draw on a platform of their own that
+  # needs no page.
+  foreach(target IN ITEMS plot_tests flight_redraw_bench)
+    if(TARGET ${target})
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/web/NodePlatform.cpp)
+      target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
+    endif()
+  endforeach()
 endfunction()

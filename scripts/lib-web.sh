@@ -23,8 +23,11 @@ QT_WEB_FLAGS=(
   -platform wasm-emscripten -no-feature-thread -optimize-size
   -no-dbus -no-icu -no-feature-sql -no-feature-network -no-feature-printsupport
   -no-feature-xml -no-feature-concurrent -no-feature-tabletevent
-  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+  -no-gif -no-ico -no-libjpeg
+  -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )
+# What the build changes in Qt's own build tree, part of the cache's key with the flags above.
+QT_WEB_CHANGES="the web platform's own fonts left out"
 
 # Prints Debian's emscripten version (e.g. 3.1.6).
 emscripten_version() {
@@ -65,7 +68,8 @@ setup_emscripten() {
 ensure_web_qt() {
   local version key prefix
   version="$(qt_source_version)"
-  key="$(printf '%s\n' "$version" "$(emscripten_version)" "${QT_WEB_FLAGS[@]}" | sha256sum |
+  key="$(printf '%s\n' "$version" "$(emscripten_version)" "${QT_WEB_FLAGS[@]}" "$QT_WEB_CHANGES" |
+    sha256sum |
     cut -c1-12)"
   prefix="$WEB_CACHE/qt-${version%%+*}-$key"
   if [ -f "$prefix/.complete" ]; then
@@ -86,6 +90,13 @@ ensure_web_qt() {
     "$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WEB_FLAGS[@]}" -- \
       -G Ninja -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
+    # Qt's web platform always builds in three fonts of its own (Vera, DejaVu Sans and its mono
+    # cut, 1.06 MB). The program brings the faces of the Linux desktop itself (cmake/Wasm.cmake),
+    # DejaVu Sans among them, so the platform's resource is left empty; its font database then
+    # holds only the program's faces, as a Linux desktop with the stand-ins does.
+    local fonts=src/plugins/platforms/wasm/.rcc/wasmfonts.qrc
+    [ -f "$fonts" ] || { echo "ensure_web_qt: $fonts not found" >&2; exit 1; }
+    printf '<RCC>\n  <qresource prefix="/fonts"/>\n</RCC>\n' >"$fonts"
     cmake --build . --parallel "$(web_jobs)" >&2
     cmake --install . >&2
   )
@@ -125,11 +136,51 @@ ensure_web_gtest() {
   echo "$prefix"
 }
 
+# Builds Google Benchmark for WebAssembly once from Debian's benchmark source package (Debian
+# has none for WebAssembly; the same source as the Windows one); prints its prefix. Only the
+# redraw figures under node need it. Call setup_emscripten first.
+ensure_web_benchmark() {
+  local version prefix work
+  version="$(package_field libbenchmark-dev source:Version)"
+  prefix="$WEB_CACHE/benchmark-$version-$(emscripten_version)"
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  ensure_deb_src >&2
+  work="$WEB_CACHE/benchmark-build"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  (
+    set -e
+    cd "$work"
+    apt-get source -q "benchmark=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0" \
+      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" >&2
+    cmake --build build --parallel "$(web_jobs)" >&2
+    cmake --install build >&2
+  )
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  echo "$prefix"
+}
+
 # Configures the project for WebAssembly into a folder: the given Qt and GoogleTest prefixes,
 # then any further CMake arguments.
 configure_web() {
   local dir="$1" qt="$2" gtest="$3"
   shift 3
+  # A folder configured against another Qt (one of another key) starts afresh: its cache would
+  # keep finding the old one.
+  if [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
   cmake -S "$ROOT" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \

@@ -4,7 +4,7 @@
 Checks: the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
 10.204 and 2.551 (10,204 and 2,551 with the browser's language Russian); a rejected input opens
 the box captioned "Project1" with its text, as Chromium's accessibility tree shows it, and Enter
-closes it; Tab moves the focus of that tree from control to control, with their Russian names;
+closes it; so do Space on the button, a tap on it and an error report's box; Tab moves the focus of that tree from control to control, with their Russian names;
 the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the same
 commands (flight_plot_reference); a paced trace takes its real time, input during it changes
 nothing, and Esc finishes it; without WebGL the page says why the program cannot start.
@@ -184,6 +184,21 @@ class Page:
         actions.pointer_action.click()
         actions.perform()
         time.sleep(0.15)
+
+    def tap(self, name):
+        """A finger's tap on a control, as on a tablet: touch events, no mouse."""
+        x, y = PLACES[name]
+        point = {'x': self.origin[0] + x, 'y': self.origin[1] + y}
+        touch = lambda enabled: self.driver.execute_cdp_cmd(
+            'Emulation.setTouchEmulationEnabled', {'enabled': enabled, 'maxTouchPoints': 1})
+        touch(True)
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchStart', 'touchPoints': [point]})
+        time.sleep(0.1)
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': 'touchEnd', 'touchPoints': []})
+        time.sleep(0.15)
+        touch(False)
 
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
@@ -679,6 +694,34 @@ def main():
         page.screenshot('box-closed')
         check(not [n for n in page.ax_nodes() if n['role'] == 'alertdialog'],
               'Enter closes the box')
+
+        # Every way into a command that waits in a box: the program waits only along the
+        # functions that asyncify instruments (cmake/WasmAsyncify.txt); a way that leaves one out
+        # corrupts the stack while the box is open. The keys, a tap, the error report's box; the
+        # program still computes afterwards.
+        def box_opens_and_closes(open_box, what):
+            open_box()
+            time.sleep(0.6)
+            boxes = [n['name'] for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            page.screenshot('box-' + what.replace(' ', '-'))
+            page.keys(Keys.ENTER)
+            time.sleep(0.5)
+            closed = not [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            check(boxes == ['Project1'] and closed,
+                  '%s opens the box captioned Project1 and Enter closes it (%r)' % (what, boxes))
+
+        page.type_into('Edit1', '0')
+        page.click('Edit2')
+        box_opens_and_closes(lambda: page.keys(Keys.TAB, ' '), 'Space on Рассчитать!')
+        box_opens_and_closes(lambda: page.tap('Button1'), 'a tap on Рассчитать!')
+        page.type_into('Edit1', '1e-170')  # a range of 0 as a double: the division by zero
+        box_opens_and_closes(lambda: page.click('Button1'), 'the error report')
+        page.type_into('Edit1', '10')
+        page.click('Button1')
+        height, distance = page.clipboard_of('Edit3'), page.clipboard_of('Edit4')
+        check((height, distance) == ('2.551', '10.204'),
+              'after the boxes 10 m/s at 45 degrees still shows 2.551 and 10.204 (got %s, %s)'
+              % (height, distance))
 
         # Focus as it moves: the focused node of the browser's tree is the focused control.
         page.load()
