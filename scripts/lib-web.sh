@@ -140,34 +140,8 @@ ensure_web_gtest() {
 # has none for WebAssembly; the same source as the Windows one); prints its prefix. Only the
 # redraw figures under node need it. Call setup_emscripten first.
 ensure_web_benchmark() {
-  local version prefix work
-  version="$(package_field libbenchmark-dev source:Version)"
-  prefix="$WEB_CACHE/benchmark-$version-$(emscripten_version)"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  ensure_deb_src >&2
-  work="$WEB_CACHE/benchmark-build"
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work"
-  (
-    set -e
-    cd "$work"
-    apt-get source -q "benchmark=$version" >&2
-    local src
-    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0" \
-      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" >&2
-    cmake --build build --parallel "$(web_jobs)" >&2
-    cmake --install build >&2
-  )
-  rm -rf "$work"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  ensure_benchmark_for "$WEB_CACHE/benchmark-$(emscripten_version)" "$EMSCRIPTEN_TOOLCHAIN" \
+    "$(web_jobs)" -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0"
 }
 
 # Configures the project for WebAssembly into a folder: the given Qt and GoogleTest prefixes,

@@ -133,33 +133,7 @@ start_wine() {
 # Builds Google Benchmark for Windows once from Debian's benchmark source package (MinGW has
 # no packaged one); prints its prefix. Only the Windows benchmark figures need it.
 ensure_windows_benchmark() {
-  local version prefix work
-  version="$(package_field libbenchmark-dev source:Version)"
-  prefix="$WINDOWS_CACHE/benchmark-$version"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  ensure_deb_src >&2
-  work="$WINDOWS_CACHE/benchmark-build"
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work"
-  (
-    set -e
-    cd "$work"
-    apt-get source -q "benchmark=$version" >&2
-    local src
-    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" >&2
-    cmake --build build --parallel "$(windows_jobs)" >&2
-    cmake --install build >&2
-  )
-  rm -rf "$work"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  ensure_benchmark_for "$WINDOWS_CACHE/benchmark" "$WINDOWS_TOOLCHAIN" "$(windows_jobs)"
 }
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR): this fills

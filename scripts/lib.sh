@@ -171,3 +171,37 @@ ensure_qt_source() {
   touch "$dir/.complete"
   echo "$dir/src"
 }
+
+# Builds Google Benchmark once from Debian's benchmark source package, for a platform Debian has
+# no package of it for; prints its prefix. Arguments: the prefix in a cache (the source's version
+# is appended), the CMake toolchain file, the number of jobs, then further CMake arguments.
+ensure_benchmark_for() {
+  local version prefix work toolchain="$2" jobs="$3"
+  version="$(package_field libbenchmark-dev source:Version)"
+  prefix="$1-$version"
+  shift 3
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    return 0
+  fi
+  ensure_deb_src >&2
+  work="$prefix-build"
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  (
+    set -e
+    cd "$work"
+    apt-get source -q "benchmark=$version" >&2
+    local src
+    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" "$@" >&2
+    cmake --build build --parallel "$jobs" >&2
+    cmake --install build >&2
+  )
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  echo "$prefix"
+}
