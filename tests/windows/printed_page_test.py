@@ -2,17 +2,19 @@
 """The Windows program's printed page, checked on the host with poppler's tools.
 
 Under Wine the window test that prints to PDF cannot start pdftoppm or pdftotext, so it keeps
-its page (page.pdf) and the window's plot (plot.ppm) in the folder FLIGHT_PRINTED_PAGE names;
-this runs that one case under Wine and then reads the kept page here:
+its page (page.pdf), the window's plot (plot.ppm) and the printer's paint area (area.txt) in
+the folder FLIGHT_PRINTED_PAGE names; this runs that one case under Wine and then reads the
+kept page here:
   - one A4 page (pdfinfo);
   - its text holds the header, the three flights' rows in the window's number form with the
     comma as decimal separator, and today's (or, just after midnight, yesterday's) date;
   - its raster at 100 dpi shows the flights' colours inside the plot's area and nowhere else,
     dark table text under the plot and nothing below the table and the date;
-  - at 500 dpi the plot is the window's, pixel for pixel.
+  - the paint area is the page less margins of 15 mm, and at 500 dpi the plot in it is the
+    window's, pixel for pixel.
 
 Usage: printed_page_test.py WINE_RUN APP_TESTS_EXE OUTDIR   (run the case, then check)
-       printed_page_test.py --check FOLDER                  (check a kept page.pdf, plot.ppm)
+       printed_page_test.py --check FOLDER                  (check the files kept there)
 """
 
 import datetime
@@ -152,12 +154,21 @@ def check_raster(pdf, folder):
 
 
 def check_plot(pdf, folder):
-    # At 500 dpi each of the plot's pixels covers a block of 180 mm / 800 · 500 / 25.4 ≈ 4.43
-    # raster pixels, filled with the pixel's very colour; the centre of every block but those
-    # of the frame round the edge must be the window's pixel.
+    # The plot spans the printer's paint area, which is the page less its margins of 15 mm,
+    # give or take the printer's rounding (Windows' A4 is 595 × 842 pt, and its margins come out
+    # 15.2 mm).
+    with open(os.path.join(folder, "area.txt")) as file:
+        left, top, width, _ = (float(field) for field in file.read().split())
+    for name, value, expected in (("left", left, MARGIN), ("top", top, MARGIN),
+                                  ("width", width, PLOT_WIDTH)):
+        if abs(value - expected) > 0.5 * MM:
+            fail(f"the paint area's {name} is {value / MM:.2f} mm, not {expected / MM:.0f} mm")
+    # At 500 dpi each of the plot's pixels covers a block of about 180 mm / 800 · 500 / 25.4
+    # ≈ 4.43 raster pixels, filled with the pixel's very colour; the centre of every block but
+    # those of the frame round the edge must be the window's pixel.
     dots = 500
-    left = top = MARGIN * dots
-    cell = PLOT_WIDTH * dots / 800
+    left, top = left * dots, top * dots
+    cell = width * dots / 800
     origin_x, origin_y = int(left) - 3, int(top) - 3
     run("pdftoppm", "-r", str(dots), "-singlefile", "-x", str(origin_x), "-y", str(origin_y),
         "-W", str(int(cell * 800) + 6), "-H", str(int(cell * 450) + 6), pdf,
