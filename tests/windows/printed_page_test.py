@@ -155,8 +155,8 @@ def check_raster(pdf, folder):
 
 def check_plot(pdf, folder):
     # The plot spans the printer's paint area, which is the page less its margins of 15 mm,
-    # give or take the printer's rounding (Windows' A4 is 595 × 842 pt, and its margins come out
-    # 15.2 mm).
+    # give or take the printer's rounding (Qt's PDF page is A4 in whole points, 595 × 842, and
+    # its margins come out 15.2 mm).
     with open(os.path.join(folder, "area.txt")) as file:
         left, top, width, _ = (float(field) for field in file.read().split())
     for name, value, expected in (("left", left, MARGIN), ("top", top, MARGIN),
