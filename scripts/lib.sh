@@ -26,8 +26,9 @@ A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
 # What the desktop tests need: a virtual X display, a window manager that frames windows, and
 # the X utilities that read a window's frame, class and icon from outside.
 DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
-# What the window tests read a printed page with: poppler's pdftoppm and pdftotext. (Printing
-# itself, Qt Print Support, comes with qt6-base-dev, also for arm64.)
+# What the window tests read a printed page with: poppler's pdftoppm and pdftotext, and
+# pdfinfo for the Windows program's page, read on the host. (Printing itself, Qt Print Support,
+# comes with qt6-base-dev, also for arm64.)
 PAGE_TEST_PACKAGES=(poppler-utils)
 # The arm64 cross build and its test run: the cross compiler, the user-mode emulator, and the
 # arm64 builds of the libraries that the program and its tests link (Debian multiarch, beside

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -478,6 +479,30 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Keeps the printed page (page.pdf), the window's plot beside it (plot.ppm, a format read
+// without an image library) and the printer's paint area (area.txt: left, top, width, height
+// [in]) in the folder FLIGHT_PRINTED_PAGE names, where it is set: the Windows program cannot
+// start poppler's tools under Wine, so the host checks its page afterwards (tests/windows).
+void KeepPrintedPage(const QString& pdf, const QImage& plot, QRectF paintArea) {
+  const QString kept = qEnvironmentVariable("FLIGHT_PRINTED_PAGE");
+  if (kept.isEmpty()) {
+    return;
+  }
+  const QDir folder(kept);
+  ASSERT_TRUE(folder.mkpath(".")) << kept.toStdString();
+  QFile::remove(folder.filePath("page.pdf"));
+  ASSERT_TRUE(QFile::copy(pdf, folder.filePath("page.pdf")));
+  ASSERT_TRUE(plot.save(folder.filePath("plot.ppm"), "PPM"));
+  QFile area(folder.filePath("area.txt"));
+  ASSERT_TRUE(area.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  area.write(QStringLiteral("%1 %2 %3 %4\n")
+                 .arg(paintArea.left(), 0, 'g', 10)
+                 .arg(paintArea.top(), 0, 'g', 10)
+                 .arg(paintArea.width(), 0, 'g', 10)
+                 .arg(paintArea.height(), 0, 'g', 10)
+                 .toLatin1());
+}
+
 TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
   ASSERT_NO_FATAL_FAILURE(ThreeFlights(u','));
   const QString pdf = PrintToPdf();
@@ -485,6 +510,7 @@ TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
   ASSERT_TRUE(content.startsWith("%PDF-"));
   EXPECT_EQ(PageObjects(content), 1);
   EXPECT_TRUE(boxes.Shown.empty());
+  ASSERT_NO_FATAL_FAILURE(KeepPrintedPage(pdf, Plot(), paintArea));
 
   const QString toText = Tool("pdftotext"), toPng = Tool("pdftoppm");
   if (toText.isEmpty() || toPng.isEmpty()) {
