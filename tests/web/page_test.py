@@ -1,13 +1,26 @@
 #!/usr/bin/python3
 """The web program in headless Chromium, served from 127.0.0.1 as a static folder.
 
-Checks: the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
-10.204 and 2.551 (10,204 and 2,551 with the browser's language Russian); a rejected input opens
-the box captioned "Project1" with its text, as Chromium's accessibility tree shows it, and Enter
-closes it; so do Space on the button, a tap on it and an error report's box; Tab moves the focus of that tree from control to control, with their Russian names;
-the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the same
-commands (flight_plot_reference); a paced trace takes its real time, input during it changes
-nothing, and Esc finishes it; without WebGL the page says why the program cannot start.
+Checks, with the browser in English unless said:
+- the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
+  10.204 and 2.551, and in Russian 10,204 and 2,551 with the live region saying which flight
+  is shown and its results;
+- a rejected input opens the box captioned "Project1" with its text, as Chromium's
+  accessibility tree shows it, and Enter closes it; so do Space on the button, a tap on it and
+  an error report's box; Tab moves the focus of that tree from control to control, with their
+  Russian names;
+- the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the
+  same commands (flight_plot_reference); a paced trace takes its real time, input during it
+  changes nothing, and Esc finishes it; without WebGL the page says why the program cannot
+  start;
+- the point readout, in both languages: the tooltip's metres at three points of a known scale,
+  nothing left of the vertical axis, nothing once the pointer has left the plot;
+- the lesson's commands, in both languages: the plot's context menu (right-click, Shift+F10),
+  the box of an empty history, the flights table copied as tab-separated rows and downloaded as
+  CSV, the plot copied and downloaded as PNG equal to the Linux program's, the printed page
+  (the view in the page, one page of PDF with the plot, the table and the date), the plot
+  unchanged by them all; the boxes where the browser refuses or lacks a way out; the table copied
+  without navigator.clipboard.
 Screenshots are kept in OUTDIR.
 
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
