@@ -51,6 +51,8 @@ std::string AriaRole(QAccessible::Role role) {
       return "listbox";
     case QAccessible::ListItem:
       return "option";
+    case QAccessible::ToolTip:
+      return "tooltip";  // the plot's point readout, a window of its own beside the window
     default:
       return "group";
   }

@@ -1,13 +1,26 @@
 #!/usr/bin/python3
 """The web program in headless Chromium, served from 127.0.0.1 as a static folder.
 
-Checks: the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
-10.204 and 2.551 (10,204 and 2,551 with the browser's language Russian); a rejected input opens
-the box captioned "Project1" with its text, as Chromium's accessibility tree shows it, and Enter
-closes it; so do Space on the button, a tap on it and an error report's box; Tab moves the focus of that tree from control to control, with their Russian names;
-the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the same
-commands (flight_plot_reference); a paced trace takes its real time, input during it changes
-nothing, and Esc finishes it; without WebGL the page says why the program cannot start.
+Checks, with the browser in English unless said:
+- the page starts and shows the window; 10 m/s at 45 degrees with the animation off gives
+  10.204 and 2.551, and in Russian 10,204 and 2,551 with the live region saying which flight
+  is shown and its results;
+- a rejected input opens the box captioned "Project1" with its text, as Chromium's
+  accessibility tree shows it, and Enter closes it; so do Space on the button, a tap on it and
+  an error report's box; Tab moves the focus of that tree from control to control, with their
+  Russian names;
+- the plot's 800 x 450 pixels after a handful of histories equal the Linux program's for the
+  same commands (flight_plot_reference); a paced trace takes its real time, input during it
+  changes nothing, and Esc finishes it; without WebGL the page says why the program cannot
+  start;
+- the point readout, in both languages: the tooltip's metres at three points of a known scale,
+  nothing left of the vertical axis, nothing once the pointer has left the plot;
+- the lesson's commands, in both languages: the plot's context menu (right-click, Shift+F10),
+  the box of an empty history, the flights table copied as tab-separated rows and downloaded as
+  CSV, the plot copied and downloaded as PNG equal to the Linux program's, the printed page
+  (the view in the page, one page of PDF with the plot, the table and the date), the plot
+  unchanged by them all; the boxes where the browser refuses or lacks a way out; the table copied
+  without navigator.clipboard.
 Screenshots are kept in OUTDIR.
 
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
@@ -631,6 +644,84 @@ def lesson_test(url, tool, outdir, check):
         page.quit()
 
 
+# The point readout's flight and the plot pixels (on the plot image) it is read at: the landing
+# column on the axis, the top row over the origin, and a pixel between.
+READOUT_FLIGHT = (20.0, 30.0)  # [m/s], [degrees]
+READOUT_PIXELS = [(770, 420), (10, 20), (257, 183)]
+
+
+def readout_text(pixel, comma):
+    """The readout at a plot pixel, worked out here: 20 m/s at 30 degrees reaches the range
+    L = V² sin 2α / g = 35.348 m and the height H = V² sin² α / 2g = 5.102 m; the plot puts L on the 760
+    columns right of the origin (column 10) and H on the 400 rows above it (row 420), and the
+    pixel k columns right of the origin and j rows above it reads where it starts, k × L / 760
+    and j × H / 400 metres, to three decimals."""
+    v, a = READOUT_FLIGHT[0], math.radians(READOUT_FLIGHT[1])
+    metres = ((pixel[0] - 10) * v * v * math.sin(2 * a) / 9.8 / 760,
+              (420 - pixel[1]) * v * v * math.sin(a) ** 2 / (2 * 9.8) / 400)
+    # None of READOUT_PIXELS reads a rounding tie, where the ways of rounding differ.
+    assert all(abs(m * 1000 % 1 - 0.5) > 0.01 for m in metres), metres
+    shown = ['%.3f' % m for m in metres]
+    if comma:
+        shown = [text.replace('.', ',') for text in shown]
+    return 'x = %s м; y = %s м' % tuple(shown)
+
+
+def readout_test(url, outdir, check):
+    """The point readout over the plot with the browser in English and in Russian: the tooltip's
+    text at the pixels of READOUT_PIXELS, nothing left of the vertical axis, nothing once the
+    pointer has left the plot. Qt draws the tooltip into the canvas; its text is read where a
+    screen reader finds it, in the accessibility tree of the page (the mirror), as a tooltip."""
+    def hover(page, x, y):  # the pointer to a place of the client area
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(page.origin[0] + x, page.origin[1] + y)
+        actions.perform()
+
+    def tooltips(page):
+        return [n['name'] for n in page.ax_nodes() if n['role'] == 'tooltip']
+
+    def seen_for_a_while(page):
+        """The tooltips seen over 2 s: longer than Qt waits for a resting pointer before it asks
+        for a tooltip, and than the mirror takes to follow the window."""
+        seen = []
+        for _ in range(8):
+            time.sleep(0.25)
+            seen += tooltips(page)
+        return seen
+
+    for language, comma in (('en-US', False), ('ru-RU', True)):
+        page = Page(url, language, outdir)
+        try:
+            page.load()
+            page.click('CheckBox1')
+            page.run('calc %g %g 0' % READOUT_FLIGHT)
+            time.sleep(0.3)
+            # The first pixel after a rest of the pointer, the others as it moves on.
+            for pixel in READOUT_PIXELS:
+                want = readout_text(pixel, comma)
+                hover(page, PLOT[0] + pixel[0], PLOT[1] + pixel[1])
+                until(lambda: tooltips(page) == [want], 3)
+                shown = tooltips(page)
+                check(shown == [want], '%s: the readout at plot pixel %s says %r (%r)'
+                      % (language, pixel, want, shown))
+            page.screenshot('readout-' + language)
+            # Left of the vertical axis, where only the labels are.
+            hover(page, PLOT[0] + 5, PLOT[1] + 200)
+            seen = seen_for_a_while(page)
+            check(seen == [], '%s: no readout left of the vertical axis (%r)' % (language, seen))
+            # Back on the plot it shows again; once the pointer is on the window's bare background
+            # below the buttons, nothing.
+            hover(page, PLOT[0] + READOUT_PIXELS[-1][0], PLOT[1] + READOUT_PIXELS[-1][1])
+            back = until(lambda: tooltips(page), 3)
+            hover(page, 900, 580)
+            seen = seen_for_a_while(page)
+            check(back == [readout_text(READOUT_PIXELS[-1], comma)] and seen == [],
+                  '%s: the readout shown on the plot (%r) goes once the pointer leaves it (%r)'
+                  % (language, back, seen))
+        finally:
+            page.quit()
+
+
 def serve(folder):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
@@ -826,6 +917,7 @@ def main():
               'without WebGL the page says why the program cannot start (%r)' % message)
     finally:
         page.quit()
+    readout_test(url, outdir, check)
     lesson_test(url, tool, outdir, check)
     server.shutdown()
     if failures:
