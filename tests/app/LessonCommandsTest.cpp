@@ -29,40 +29,9 @@
 #include "app/LessonOutput.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/Application.h"
+#include "tests/support/RecordingOutput.h"
 
 namespace {
-
-// What would have left the program.
-class RecordingOutput : public LessonOutput {
- public:
-  struct Save {
-    QString Name, Filter;
-    QByteArray Content;
-  };
-  struct Printed {
-    QImage Plot;
-    QStringList Lines;
-    QString Date;
-  };
-  void CopyText(const QString& text) override { Texts.push_back(text); }
-  void CopyImage(const QImage& image) override { Images.push_back(image); }
-  bool SaveFile(QWidget*, const QString& suggestedName, const QString& filter,
-                const QByteArray& content) override {
-    Saves.push_back({suggestedName, filter, content});
-    return true;
-  }
-  bool Print(QWidget*, const QImage& plot, const QStringList& tableLines,
-             const QString& date) override {
-    Prints.push_back({plot, tableLines, date});
-    return true;
-  }
-  std::size_t Calls() const { return Texts.size() + Images.size() + Saves.size() + Prints.size(); }
-
-  std::vector<QString> Texts;
-  std::vector<QImage> Images;
-  std::vector<Save> Saves;
-  std::vector<Printed> Prints;
-};
 
 // The shortcuts of the design, by the action's objectName.
 struct Shortcut {
@@ -237,25 +206,27 @@ TEST_F(LessonTest, TheCommandsHandTheirResultsToTheOutput) {
   PressAll();
   ExpectSame(before, StateOf(*form), "after every command");
 
-  ASSERT_EQ(output.Texts.size(), 1u);
-  EXPECT_EQ(output.Texts[0], ExpectedTsv(u','));
-  ASSERT_EQ(output.Saves.size(), 2u);
-  EXPECT_EQ(output.Saves[0].Name, "полёты.csv");
-  EXPECT_TRUE(output.Saves[0].Filter.contains("(*.csv)"));
-  EXPECT_EQ(output.Saves[0].Content, ExpectedCsv(u','));
-  EXPECT_EQ(output.Saves[1].Name, "график.png");
-  EXPECT_TRUE(output.Saves[1].Filter.contains("(*.png)"));
-  EXPECT_EQ(QImage::fromData(output.Saves[1].Content, "PNG").convertToFormat(QImage::Format_RGB32),
+  ASSERT_EQ(output.Of(OutputCall::CopiedText).size(), 1u);
+  EXPECT_EQ(output.Of(OutputCall::CopiedText)[0].Text, ExpectedTsv(u','));
+  ASSERT_EQ(output.Of(OutputCall::SavedFile).size(), 2u);
+  EXPECT_EQ(output.Of(OutputCall::SavedFile)[0].Name, "полёты.csv");
+  EXPECT_TRUE(output.Of(OutputCall::SavedFile)[0].Filter.contains("(*.csv)"));
+  EXPECT_EQ(output.Of(OutputCall::SavedFile)[0].Content, ExpectedCsv(u','));
+  EXPECT_EQ(output.Of(OutputCall::SavedFile)[1].Name, "график.png");
+  EXPECT_TRUE(output.Of(OutputCall::SavedFile)[1].Filter.contains("(*.png)"));
+  EXPECT_EQ(QImage::fromData(output.Of(OutputCall::SavedFile)[1].Content, "PNG")
+                .convertToFormat(QImage::Format_RGB32),
             Plot());
-  ASSERT_EQ(output.Images.size(), 1u);
-  EXPECT_EQ(output.Images[0], Plot());
-  ASSERT_EQ(output.Prints.size(), 1u);
-  EXPECT_EQ(output.Prints[0].Plot, Plot());
-  EXPECT_EQ(output.Prints[0].Lines.join(u'\n') + u'\n', ExpectedTsv(u','));
+  ASSERT_EQ(output.Of(OutputCall::CopiedImage).size(), 1u);
+  EXPECT_EQ(output.Of(OutputCall::CopiedImage)[0].Picture, Plot());
+  ASSERT_EQ(output.Of(OutputCall::PrintedPage).size(), 1u);
+  EXPECT_EQ(output.Of(OutputCall::PrintedPage)[0].Picture, Plot());
+  EXPECT_EQ(output.Of(OutputCall::PrintedPage)[0].Lines.join(u'\n') + u'\n', ExpectedTsv(u','));
   const QDate today = QDate::currentDate();
-  EXPECT_TRUE(output.Prints[0].Date == today.toString("dd.MM.yyyy") ||
-              output.Prints[0].Date == today.addDays(-1).toString("dd.MM.yyyy"))
-      << output.Prints[0].Date.toStdString();
+  EXPECT_TRUE(output.Of(OutputCall::PrintedPage)[0].Date == today.toString("dd.MM.yyyy") ||
+              output.Of(OutputCall::PrintedPage)[0].Date ==
+                  today.addDays(-1).toString("dd.MM.yyyy"))
+      << output.Of(OutputCall::PrintedPage)[0].Date.toStdString();
   EXPECT_TRUE(boxes.Shown.empty());
 }
 
@@ -269,13 +240,13 @@ TEST_F(LessonTest, AnEmptyHistoryGivesTheMessageAndThePlotIsTheBackground) {
     EXPECT_EQ(box.Caption, ApplicationTitle());
     EXPECT_EQ(box.Text, EmptyText);
   }
-  EXPECT_TRUE(output.Texts.empty());
-  EXPECT_TRUE(output.Prints.empty());
-  ASSERT_EQ(output.Saves.size(), 1u) << "the plot's";
-  ASSERT_EQ(output.Images.size(), 1u);
+  EXPECT_TRUE(output.Of(OutputCall::CopiedText).empty());
+  EXPECT_TRUE(output.Of(OutputCall::PrintedPage).empty());
+  ASSERT_EQ(output.Of(OutputCall::SavedFile).size(), 1u) << "the plot's";
+  ASSERT_EQ(output.Of(OutputCall::CopiedImage).size(), 1u);
   QImage background(800, 450, QImage::Format_RGB32);
   background.fill(form->palette().color(QPalette::Dark));
-  EXPECT_EQ(output.Images[0], background);
+  EXPECT_EQ(output.Of(OutputCall::CopiedImage)[0].Picture, background);
   EXPECT_TRUE(PlotIsEmpty());
 
   Calculate("10", "45", Turquoise);
@@ -295,8 +266,8 @@ TEST_F(LessonTest, CtrlCInAFieldStillCopiesItsText) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "12.5");
   // The table's shortcut works from the field as well.
   QTest::keyClick(form->Edit1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_EQ(output.Texts.size(), 1u);
-  EXPECT_TRUE(output.Texts[0].startsWith("№\t"));
+  ASSERT_EQ(output.Of(OutputCall::CopiedText).size(), 1u);
+  EXPECT_TRUE(output.Of(OutputCall::CopiedText)[0].Text.startsWith("№\t"));
   EXPECT_EQ(form->Edit1->text(), "12.5");
 }
 
@@ -339,7 +310,7 @@ TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
   // An item clicked runs its command.
   const QRect copy = menu->actionGeometry(menu->actions().at(0));
   QTest::mouseClick(menu, Qt::LeftButton, {}, copy.center());
-  ASSERT_EQ(output.Texts.size(), 1u);
+  ASSERT_EQ(output.Of(OutputCall::CopiedText).size(), 1u);
   EXPECT_EQ(ShownMenu(), nullptr);
 
   // Not outside the plot.
@@ -408,13 +379,13 @@ TEST_F(LessonTest, NoCommandRunsDuringATraceOrABox) {
   QCoreApplication::processEvents();
 
   EXPECT_EQ(tried, 2);
-  EXPECT_EQ(output.Calls(), 0u);
+  EXPECT_EQ(output.Calls.size(), 0u);
   ASSERT_EQ(boxes.Shown.size(), 1u) << "the input's box alone";
   EXPECT_EQ(History.FlightCount, 2);
 
   // Between commands they work again.
   PressAll();
-  EXPECT_EQ(output.Calls(), 5u);
+  EXPECT_EQ(output.Calls.size(), 5u);
 }
 
 // Printing through the desktop's output to a PDF file: one page with the plot, the table and

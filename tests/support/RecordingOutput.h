@@ -47,5 +47,16 @@ class RecordingOutput : public LessonOutput {
     return true;
   }
 
+  // The calls of one kind, in order.
+  std::vector<OutputCall> Of(OutputCall::Kind kind) const {
+    std::vector<OutputCall> of;
+    for (const OutputCall& call : Calls) {
+      if (call.Type == kind) {
+        of.push_back(call);
+      }
+    }
+    return of;
+  }
+
   std::vector<OutputCall> Calls;
 };
