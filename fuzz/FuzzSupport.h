@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,33 @@
 inline char16_t SeparatorOf(std::uint8_t control) {
   return (control & 2) != 0 ? u'.' : u',';
 }
+
+// Reads a fuzz input from the front, big-endian; past its end every byte reads as 0, so that
+// every input, however short, is a whole case.
+class FuzzBytes {
+ public:
+  FuzzBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // The next `count` bytes (at most 8) as one number.
+  std::uint64_t Take(int count) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < count; ++i) {
+      v = (v << 8) | (position_ < size_ ? data_[position_++] : 0);
+    }
+    return v;
+  }
+  // The next 8 bytes as the bits of a double.
+  double Raw() {
+    const std::uint64_t bits = Take(8);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
 
 // Prints what broke and aborts.
 [[noreturn]] void FuzzFail(const char* property, const std::string& details);

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -24,32 +23,9 @@
 
 namespace {
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint64_t Take(int count) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < count; ++i) {
-      v = (v << 8) | (position_ < size_ ? data_[position_++] : 0);
-    }
-    return v;
-  }
-  double Raw() {
-    const std::uint64_t bits = Take(8);
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
-
 // A speed the window admits [m/s]: log-uniform from 1e-3 to 7899 by a 16-bit fraction, or a
 // raw double where the control bit says so (rejected outside 0 … 7900).
-bool Speed(Bytes& in, bool raw, double& speed) {
+bool Speed(FuzzBytes& in, bool raw, double& speed) {
   if (raw) {
     speed = in.Raw();
     return speed > 0 && speed < 7900;
@@ -59,7 +35,7 @@ bool Speed(Bytes& in, bool raw, double& speed) {
 }
 
 // An angle the window admits [rad]: 0.01° … 89.99° by a 16-bit fraction, or a raw double.
-bool Angle(Bytes& in, bool raw, double& angle) {
+bool Angle(FuzzBytes& in, bool raw, double& angle) {
   if (raw) {
     angle = in.Raw();
     return angle > 0 && angle < 1.5707963267948966;
@@ -93,7 +69,7 @@ std::string Runs(const std::vector<PixelRun>& runs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  FuzzBytes in(data, size);
   const std::uint8_t control = static_cast<std::uint8_t>(in.Take(1));
   double speed, angle, otherSpeed, otherAngle;
   if (!Speed(in, control & 1, speed) || !Angle(in, control & 2, angle) ||

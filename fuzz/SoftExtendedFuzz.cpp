@@ -28,23 +28,6 @@ ExtendedEncoding Canonical(ExtendedEncoding e) {
   return e;
 }
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint64_t Take(int count) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < count; ++i) {
-      v = (v << 8) | (position_ < size_ ? data_[position_++] : 0);
-    }
-    return v;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
-
 constexpr ExtendedEncoding kEdges[] = {
     {0, 0},                              // +0
     {1, 0},                              // smallest subnormal
@@ -101,7 +84,7 @@ ExtendedEncoding Nudged(ExtendedEncoding e, int steps) {
   return {low | ExtendedIntegerBit, static_cast<std::uint16_t>(sign | (high + 1))};
 }
 
-ExtendedEncoding Operand(Bytes& in, ExtendedEncoding other) {
+ExtendedEncoding Operand(FuzzBytes& in, ExtendedEncoding other) {
   const auto kind = static_cast<unsigned>(in.Take(1));
   const auto sign = static_cast<std::uint16_t>((kind & 0x80) << 8);
   ExtendedEncoding e{};
@@ -118,13 +101,8 @@ ExtendedEncoding Operand(Bytes& in, ExtendedEncoding other) {
       e = Nudged(e, static_cast<int>(in.Take(1) % 9) - 4);
       break;
     }
-    case 3: {  // a double
-      const std::uint64_t bits = in.Take(8);
-      double d = 0;
-      std::memcpy(&d, &bits, sizeof d);
-      e = X87Encoding(static_cast<long double>(d));
-      return e;
-    }
+    case 3:  // a double
+      return X87Encoding(static_cast<long double>(in.Raw()));
     case 4: {  // a short significand: few bits set from the top, near 1 or anywhere
       const int bits = 1 + static_cast<int>(in.Take(1) % 40);
       const std::uint64_t top = in.Take(5) | 1;
@@ -171,7 +149,7 @@ void CheckBool(const char* operation, ExtendedEncoding a, ExtendedEncoding b, bo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  FuzzBytes in(data, size);
   const ExtendedEncoding a = Operand(in, {ExtendedIntegerBit, 16383});
   const ExtendedEncoding b = Operand(in, a);
   const std::uint64_t integerBits = in.Take(8);
