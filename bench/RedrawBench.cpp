@@ -86,6 +86,17 @@ FlightHistory WorstCase() {
   return Steep(MaxFlights, 7899);
 }
 
+// The worst case with no flight like another: 101 flights of 7899, 7898.5, … 7849 m/s at 89.9°,
+// all at the fastest one's scale, so that none covers another and each is traced.
+FlightHistory DistinctWorstCase() {
+  FlightHistory h;
+  for (int i = 0; i < MaxFlights; ++i) {
+    Store(h, 7899 - 0.5 * i, 89.9);
+  }
+  h.CurrentFlight = 0;
+  return h;
+}
+
 // A tiny flight of 1e-3 m/s selected, and 100 others from 5 m/s to 7899 m/s at 10° … 89.9°:
 // almost every sample falls off the surface.
 FlightHistory MixedAtATinyScale() {
@@ -166,6 +177,7 @@ REDRAW_CASE(Case2TenTypical, Typical(10));
 REDRAW_CASE(Case3HundredOneTypical, Typical(MaxFlights));
 REDRAW_CASE(Case4WorstCase, WorstCase());
 REDRAW_CASE(Case5MixedAtATinyScale, MixedAtATinyScale());
+REDRAW_CASE(Case7DistinctWorstCase, DistinctWorstCase());
 
 // The floor: for every sample of the worst case exactly the extended-precision x and y of the
 // flight formula, from a double time advanced by double addition, the two scalings and the
@@ -331,6 +343,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         {"Case3HundredOneTypical", "3 101 typical flights"},
         {"Case4WorstCase", "4 101 flights of 7899 m/s at 89.9 deg"},
         {"Case5MixedAtATinyScale", "5 101 mixed flights at a tiny one's scale"},
+        {"Case7DistinctWorstCase", "7 101 steep flights of 7849 ... 7899 m/s"},
     };
     for (const auto& row : cases) {
       const std::string name = row.name;
@@ -366,7 +379,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       flights.emplace_back(worst.FlightTable[i].Speed, worst.FlightTable[i].Angle,
                            worst.FlightTable[0].ScaleX, worst.FlightTable[0].ScaleY);
     }
-    const TracedFlights traced(flights, -1, PenStamp(FlightPenWidth), {});
+    const TracedFlights traced(flights, std::vector<char>(flights.size()), PenStamp(FlightPenWidth),
+                               {});
     const double tableBytes =
         static_cast<double>(traced.TableSize()) * (sizeof(double) + sizeof(Extended));
     std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",
