@@ -403,17 +403,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
     std::printf("\n");
 
+    // The worst cases' times, for the figures that scripts/bench sets against the x87 unit's
+    // floor from other runs (the soft type's, two processors').
+    for (const auto& [name, label] : {std::pair{"Case4WorstCase", "worst-case redraw"},
+                                      {"Case7DistinctWorstCase", "distinct worst case"}}) {
+      for (const auto& [cores, words] :
+           {std::pair{"OneCore", "one core"}, {"AllCores", "all cores"}}) {
+        const double ms = Find(std::string(name) + cores);
+        if (ms > 0) {
+          std::printf("%s, %s: %.3f ms\n", label, words, ms);
+        }
+      }
+    }
     const double floor = Find("Case6Floor");
     const double one = Find("Case4WorstCaseOneCore");
     const double all = Find("Case4WorstCaseAllCores");
-    if (one > 0) {
-      // For the soft type's figure, which scripts/bench sets against the x87 unit's floor.
-      std::printf("worst-case redraw, one core: %.3f ms\n", one);
-    }
+    const double distinctOne = Find("Case7DistinctWorstCaseOneCore");
+    const double distinctAll = Find("Case7DistinctWorstCaseAllCores");
     if (floor > 0 && one > 0 && all > 0) {
       std::printf("floor: %.1f ms per worst-case redraw\n", floor);
-      std::printf("worst-case redraw, one core / floor: %.2f\n", one / floor);
-      std::printf("worst-case redraw, all cores / floor: %.2f\n", all / floor);
+      std::printf("worst-case redraw, one core / floor: %.3f\n", one / floor);
+      std::printf("worst-case redraw, all cores / floor: %.3f\n", all / floor);
+    }
+    if (floor > 0 && distinctOne > 0 && distinctAll > 0) {
+      std::printf("distinct worst case, one core / floor: %.3f\n", distinctOne / floor);
+      std::printf("distinct worst case, all cores / floor: %.3f\n", distinctAll / floor);
     }
   }
 

@@ -95,6 +95,16 @@ constexpr double AfterApex = 1 + 0x1p-30;
   return stretches_[k];
 }
 
+[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i, std::size_t& near) const {
+  while (near + 1 < stretches_.size() && stretches_[near + 1].First <= i) {
+    ++near;
+  }
+  while (stretches_[near].First > i) {
+    --near;
+  }
+  return TimeIn(stretches_[near], i);
+}
+
 [[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
   const std::uint64_t k = i - s.First;
   if (k >= s.Reach) {
@@ -263,11 +273,6 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   return s;
 }
 
-[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i,
-                                                                        bool exactly) const {
-  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i), exactly);
-}
-
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
 // columns by their order, the rows by the concave height and the bound on its roundings.
 [[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
@@ -283,11 +288,10 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
 }
 
 // The last sample, from `index` up to `last`, that the closed-form crossings of the next column
-// and row predict to lie on sample a's pixel.
-[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(const Sample& a,
-                                                                    std::size_t index,
-                                                                    std::size_t last,
-                                                                    RowForecast& row) const {
+// and row predict to lie on sample a's pixel, and its time [s] where it is not `index`.
+[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(
+    const Sample& a, std::size_t index, std::size_t last, RowForecast& row, std::size_t& stretch,
+    double& time) const {
   constexpr double Held = 0x1p62;
   double next = INFINITY;  // [s] when the pixel changes
   const double across = a.Across;
@@ -325,13 +329,16 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   // flight: the last one before `next` from that, made sure of by its exact time.
   const double steps = (next - a.Time) * 100;
   if (!(steps < static_cast<double>(last - index))) {
+    time = clock_->TimeNear(last, stretch);
     return last;
   }
-  std::size_t b = index + static_cast<std::size_t>(steps);
-  while (b > index && !(SampleClock::TimeIn(clock_->Holding(b), b) < next)) {
-    --b;
+  for (std::size_t b = index + static_cast<std::size_t>(steps); b > index; --b) {
+    time = clock_->TimeNear(b, stretch);
+    if (time < next) {
+      return b;
+    }
   }
-  return b;
+  return index;
 }
 
 // The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
@@ -349,9 +356,15 @@ class SkippingTracer::Tracing {
   ~Tracing() { runs_.resize(count_); }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
-    ++evaluations_;
-    return flight_.At(i, exactly_);
+    return AtTime(flight_.clock_->TimeNear(i, stretch_));
   }
+  [[gnu::always_inline]] Sample AtTime(double time) {
+    ++evaluations_;
+    return flight_.AtTime(time, exactly_);
+  }
+
+  // The stretch of the clock's that held the last sample asked for.
+  std::size_t stretch_ = 0;
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
   [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
@@ -424,9 +437,10 @@ void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColu
       a = last;
     }
     while (!tracing.Stopped() && a < last) {
-      const std::size_t b = Predicted(at, a, last, row);
+      double time;  // [s] of sample b
+      const std::size_t b = Predicted(at, a, last, row, tracing.stretch_, time);
       if (b > a) {
-        const Sample end = tracing.At(b);
+        const Sample end = tracing.AtTime(time);
         const bool proven = end.Column == at.Column && end.Row == at.Row && Proven(at, end);
         if (!proven) {
           tracing.Resolve(a, at, b, end);

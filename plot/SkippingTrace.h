@@ -82,6 +82,10 @@ class SampleClock {
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;
+  // Sample i's time, with `near` the number of a stretch at or near sample i's, moved to the
+  // one that holds it: a short walk where the samples asked for lie close together, as the
+  // tracer's do, instead of Holding's lookups.
+  double TimeNear(std::size_t i, std::size_t& near) const;
   // Sample i's time by the form of stretch s.
   static double TimeIn(const Stretch& s, std::size_t i);
   // How many samples have a time ≤ limit (inclusive) or < limit, at most Samples.
@@ -147,7 +151,6 @@ class SkippingTracer {
  private:
   struct Sample;
   class Tracing;
-  Sample At(std::size_t i, bool exactly) const;
   Sample AtTime(double time, bool exactly) const;
   void Exactly(double time, std::int64_t& column, std::int64_t& row) const;
   std::int64_t Cut(Extended p) const;
@@ -158,8 +161,8 @@ class SkippingTracer {
     std::int64_t Row = std::numeric_limits<std::int64_t>::min();
     double Leaves = 0;
   };
-  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last,
-                        RowForecast& row) const;
+  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, RowForecast& row,
+                        std::size_t& stretch, double& time) const;
   void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
                    SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;

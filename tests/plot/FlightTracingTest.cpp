@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -803,6 +804,33 @@ TEST(RedrawnWithThreads, AnEndedAnimationCoversNothing) {
     RedrawPlot(redrawn, r.history, r.layers);
     EXPECT_EQ(repaints, Repaints) << threads << " threads";
     EXPECT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << threads << " threads";
+  }
+}
+
+// Histories where flights come again, in other colours and among others: seeded random draws of
+// six flights out of three, at the scale of one of them, redrawn as the commands do, against
+// the plain tracing of every flight in turn.
+TEST(RedrawnWithThreads, RepeatedFlightsInRandomHistoriesEqualThePlainTracing) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> speed(1, 60), degrees(5, 85);
+  std::uniform_int_distribution<int> pick(0, 2), color(0, 10);
+  for (int history = 0; history < 40; ++history) {
+    const TracedFlightRow pool[] = {Row(speed(random), degrees(random), ""),
+                                    Row(speed(random), degrees(random), ""),
+                                    Row(speed(random), degrees(random), "")};
+    HistoryCase c{"Random", {}, {}, Layers::LabelsGridFlights};
+    for (int i = 0; i < 6; ++i) {
+      TracedFlightRow f = pool[pick(random)];
+      f.color = Colors[color(random)];
+      c.flights.push_back(f);
+    }
+    const TracedFlightRow& selected = pool[pick(random)];
+    c.scales = OwnScalesOf(selected.speed, selected.angle);
+    const RedrawnCase r = AsHistory(c, 1);
+    PlotImage redrawn, plain;
+    RedrawPlot(redrawn, r.history, r.layers);
+    Redraw(plain, r.reference, DrawFlightPlain);
+    ASSERT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << "history " << history;
   }
 }
 
