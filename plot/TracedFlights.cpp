@@ -59,10 +59,13 @@ static void TraceEverySample(const TracedFlight& flight, const SampleTimes& tabl
   const double* times = table.Times();
   const Extended* falls = table.Falls();
   std::int32_t* put = buffer;
-  for (std::size_t i = 0; i < inTable && !out.Ended; ++i) {
+  for (std::size_t i = 0; i < inTable; ++i) {
     std::int64_t column, row;
     flight.SampleAt<How>(times, falls, i, column, row);
-    out.Ended = keep.Ends(column, row, put);
+    if (keep.Ends(column, row, put)) {
+      out.Ended = true;
+      break;
+    }
   }
   out.Dots.assign(buffer, put);
   if (!out.Ended && !(flight.FlightTime() < table.TimeAfter())) {
