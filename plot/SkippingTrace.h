@@ -27,6 +27,7 @@
 // operation.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -155,13 +156,19 @@ class SkippingTracer {
   void Exactly(double time, std::int64_t& column, std::int64_t& row) const;
   std::int64_t Cut(Extended p) const;
   bool Proven(const Sample& a, const Sample& b) const;
-  // The predicted time [s] at which the height leaves the row Row (NaN: none; never for a
-  // row that no sample has).
-  struct RowForecast {
-    std::int64_t Row = std::numeric_limits<std::int64_t>::min();
-    double Leaves = 0;
+  bool ProvenTo(const Sample& a, double tb) const;
+  bool RowsProven(double ta, double ha, double tb, double hb) const;
+  // The predicted next crossings [s] of the path into another column, at x × ScaleX = Column
+  // [px], and into another row, at y × ScaleY = Level [px], upward or downward (Falling); NaN
+  // where none can be told.
+  struct Crossings {
+    double Column = 0, ColumnTime = NAN;
+    double Level = 0, RowTime = NAN;
+    bool Falling = false;
   };
-  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, RowForecast& row,
+  double Passes(double level, bool falling) const;
+  void Forecast(const Sample& a, Crossings& next) const;
+  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
                         std::size_t& stretch, double& time) const;
   void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
                    SkippingCounts* counts) const;
