@@ -59,17 +59,20 @@ std::vector<char> LeftOut(const FlightsToTrace& flights, std::size_t count) {
   if (flights.Animated >= 0 && static_cast<std::size_t>(flights.Animated) < count) {
     leftOut[static_cast<std::size_t>(flights.Animated)] = 1;
   }
-  const auto key = [&](std::size_t i) {
-    return std::pair{std::bit_cast<std::uint64_t>(flights.Flights[i].Speed),
-                     std::bit_cast<std::uint64_t>(flights.Flights[i].Angle)};
-  };
-  // From the last flight back, the flights seen so far that are drawn whole.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> later;
-  for (std::size_t i = count; i-- > 0;) {
-    if (static_cast<int>(i) == flights.Animated) {
-      continue;
+  // The flights drawn whole by their speed's and angle's bits and then their index: in each run
+  // of equal bits all but the last are covered.
+  std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> byBits;
+  byBits.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (static_cast<int>(i) != flights.Animated) {
+      byBits.emplace_back(std::bit_cast<std::uint64_t>(flights.Flights[i].Speed),
+                          std::bit_cast<std::uint64_t>(flights.Flights[i].Angle), i);
     }
-    if (!later.insert(key(i)).second) {
+  }
+  std::sort(byBits.begin(), byBits.end());
+  for (std::size_t k = 0; k + 1 < byBits.size(); ++k) {
+    const auto& [speed, angle, i] = byBits[k];
+    if (speed == std::get<0>(byBits[k + 1]) && angle == std::get<1>(byBits[k + 1])) {
       leftOut[i] = 1;
     }
   }
