@@ -3,8 +3,8 @@
 // it), for histories from one flight to the full worst case, on one core (the one-thread
 // setting, pinned to one processor) and on all cores, against the floor: the sampling
 // arithmetic of the worst case alone, with no drawing. Wall-clock times, since the work of
-// several threads is what counts. After the usual table it prints a summary whose last three
-// lines are the floor and the worst case's two ratios to it.
+// several threads is what counts. After the usual table it prints a summary that ends with the
+// two worst cases' times, the floor and their ratios to it on one core and on all.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
