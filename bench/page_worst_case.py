@@ -11,6 +11,7 @@ Usage: bench/page_worst_case.py SITE_FOLDER [ROUNDS]"""
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
@@ -28,7 +29,8 @@ def main():
     site = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     server = page_test.serve(site)
-    page = page_test.Page('http://127.0.0.1:%d/' % server.server_port, 'en-US', '/tmp')
+    page = page_test.Page('http://127.0.0.1:%d/' % server.server_port, 'en-US',
+                          tempfile.gettempdir())
     try:
         page.load()
         page.driver.execute_cdp_cmd('Performance.enable', {})
