@@ -4,6 +4,9 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Qt's own Russian texts (its dialogs and menus): read by the Linux program at run time, built
+# into the Windows and browser programs.
+QT_TRANSLATION_PACKAGES=(qt6-translations-l10n)
 # Debian packages needed to build the program and run its tests.
 BUILD_PACKAGES=(
   g++ make cmake pkgconf locales
@@ -11,6 +14,7 @@ BUILD_PACKAGES=(
   libgtest-dev libbenchmark-dev libmpfr-dev
   clang-format
   appstream desktop-file-utils
+  "${QT_TRANSLATION_PACKAGES[@]}"
 )
 # Fonts the window's faces fall back to (Liberation for Arial and Times New Roman,
 # URW Z003 for Monotype Corsiva and TrueGritCTT, DejaVu Sans and its condensed cut for
@@ -30,6 +34,8 @@ DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
 # pdfinfo for the Windows program's page, read on the host. (Printing itself, Qt Print Support,
 # comes with qt6-base-dev, also for arm64.)
 PAGE_TEST_PACKAGES=(poppler-utils)
+# What the saved flights table is read back with: LibreOffice Calc's text import, headless.
+IMPORT_TEST_PACKAGES=(libreoffice-calc-nogui)
 # The arm64 cross build and its test run: the cross compiler, the user-mode emulator, and the
 # arm64 builds of the libraries that the program and its tests link (Debian multiarch, beside
 # the host's; Qt's code generators stay the host's, from BUILD_PACKAGES).

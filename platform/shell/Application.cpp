@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include "platform/numbers/NumberText.h"
 
@@ -32,7 +34,37 @@ class RegionalSettingsWatch : public QAbstractNativeEventFilter {
 }  // namespace
 #endif
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// What Qt is given for a command line: the program's name and nothing else. Qt keeps a
+// reference to the count for the application's whole life.
+int QtArgumentCount = 1;
+char* QtArguments[2] = {nullptr, nullptr};
+
+char** ProgramNameOnly(char** argv) {
+  static char noName[] = "Project1";
+  QtArguments[0] = argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
+  return QtArguments;
+}
+
+// Qt's own Russian texts (the file and print dialogs, the fields' context menu, the scroll
+// bars' menu): built into the program where it is one file (Windows, the browser), otherwise the
+// system's translations of its Qt.
+void SpeakRussian(QApplication& application) {
+  auto* russian = new QTranslator(&application);
+  if (russian->load(QStringLiteral(":/qt-translations/qtbase_ru.qm")) ||
+      russian->load(QStringLiteral("qtbase_ru"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(russian);
+  } else {
+    delete russian;
+  }
+}
+
+}  // namespace
+
+Application::Application(int&, char** argv) : QApplication(QtArgumentCount, ProgramNameOnly(argv)) {
+  SpeakRussian(*this);
   ReadDecimalSeparator();
 #ifdef Q_OS_WIN
   static RegionalSettingsWatch watch;

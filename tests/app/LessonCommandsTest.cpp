@@ -68,16 +68,26 @@ QString ExpectedTsv(QChar separator) {
 }
 
 // The CSV as a spreadsheet of the locale expects it: ";" between fields where the decimal
-// separator is a comma, "," otherwise (then the headers with a comma are quoted); CRLF lines
-// behind the UTF-8 byte-order mark.
+// separator is a comma, "," otherwise; the headers with a comma quoted, and with the decimal
+// comma every number with a fraction, so that an import that splits at commas, semicolons and
+// tabs alike reads them whole; CRLF lines behind the UTF-8 byte-order mark.
 QByteArray ExpectedCsv(QChar separator) {
   const bool comma = separator == u',';
-  QString header = comma ? "№;Цвет;Скорость, м/с;Угол, °;Дальность, м;Высота, м;Время полёта, с"
-                         : "№,Цвет,\"Скорость, м/с\",\"Угол, °\",\"Дальность, м\",\"Высота, м\","
-                           "\"Время полёта, с\"";
-  QString rows = WithSeparator(QString::fromUtf8(ThreeRows), separator)
-                     .replace(u'\t', comma ? u';' : u',')
-                     .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  const QString between = comma ? ";" : ",";
+  const QString header = QStringList{"№",
+                                     "Цвет",
+                                     "\"Скорость, м/с\"",
+                                     "\"Угол, °\"",
+                                     "\"Дальность, м\"",
+                                     "\"Высота, м\"",
+                                     "\"Время полёта, с\""}
+                             .join(between);
+  const QString rows = comma ? "1;Бирюзовый;10;45;\"10,204\";\"2,551\";\"1,443\"\r\n"
+                               "2;Красный;20;30;\"35,348\";\"5,102\";\"2,041\"\r\n"
+                               "3;Синий;\"8,61\";37;\"7,3\";\"1,395\";\"1,067\"\r\n"
+                             : "1,Бирюзовый,10,45,10.204,2.551,1.443\r\n"
+                               "2,Красный,20,30,35.348,5.102,2.041\r\n"
+                               "3,Синий,8.61,37,7.3,1.395,1.067\r\n";
   return "\xEF\xBB\xBF" + (header + "\r\n" + rows).toUtf8();
 }
 

@@ -353,10 +353,11 @@ def lesson_rows(comma):
 
 def csv_text(rows, comma):
     """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise,
-    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8)."""
+    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8); a
+    field with a comma, a semicolon or a tab quoted, as any of them may split it on import."""
     separator = ';' if comma else ','
     def field(text):
-        if any(c in text for c in separator + '"\r\n'):
+        if any(c in text for c in ',;\t"\r\n'):
             return '"' + text.replace('"', '""') + '"'
         return text
     return '\ufeff' + ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
