@@ -27,9 +27,10 @@ FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation 
 # clipboard as another program; unshare to start another root's X server beside the tests' own.
 A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
   orca speech-dispatcher openbox xdotool xclip util-linux)
-# What the desktop tests need: a virtual X display, a window manager that frames windows, and
-# the X utilities that read a window's frame, class and icon from outside.
-DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
+# What the desktop tests need: a virtual X display, a window manager that frames windows, the
+# X utilities that read a window's frame, class and icon from outside, and ImageMagick's import
+# for screenshots of a window.
+DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils imagemagick)
 # What the window tests read a printed page with: poppler's pdftoppm and pdftotext, and
 # pdfinfo for the Windows program's page, read on the host. (Printing itself, Qt Print Support,
 # comes with qt6-base-dev, also for arm64.)

@@ -6,12 +6,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -281,7 +284,8 @@ TEST_F(LessonTest, CtrlCInAFieldStillCopiesItsText) {
   EXPECT_EQ(form->Edit1->text(), "12.5");
 }
 
-// The menu: right-click on the plot, the Menu key and Shift+F10 from any control; its items
+// The menu: right-click on the plot, the Menu key and Shift+F10 from any control but a text
+// field; its items
 // are the actions, each running its command; screen readers see each item's name and shortcut.
 TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
   Calculate("10", "45", Turquoise);
@@ -327,15 +331,32 @@ TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
   RightClick(QPoint(900, 300));
   EXPECT_EQ(ShownMenu(), nullptr);
 
+  // Both keys: the lesson's menu from a control that is not a text field, the field's own menu
+  // (with its copy and select-all) from a text field, the read-only ones and the memo included.
+  WindowTest::Press(form->Button9);  // the help memo shown, so that it can take the focus
   for (const QKeyCombination key :
        {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
     for (QWidget* focus :
-         {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Button1)}) {
+         {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit4),
+          static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Button1),
+          static_cast<QWidget*>(form->ComboBox1), static_cast<QWidget*>(form->CheckBox1)}) {
+      SCOPED_TRACE(focus->objectName().toStdString());
+      const bool field = focus == form->Edit1 || focus == form->Edit4 ||
+                         focus == static_cast<QWidget*>(form->Memo1);
       focus->setFocus();
       QTest::keyClick(focus, key.key(), key.keyboardModifiers());
       menu = ShownMenu();
-      ASSERT_NE(menu, nullptr) << focus->objectName().toStdString();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->objectName() == "LessonMenu", !field);
+      if (field) {
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+          items << action->text();
+        }
+        EXPECT_TRUE(items.join('|').contains("Копировать")) << items.join('|').toStdString();
+      }
       menu->close();
+      QCoreApplication::processEvents();
     }
   }
 }
@@ -349,7 +370,7 @@ TEST_F(LessonTest, TheCommandsBoxListsTheCommandsTheirKeysTheMenuAndEsc) {
   EXPECT_EQ(boxes.Shown[0].Caption, ApplicationTitle());
   EXPECT_EQ(boxes.Shown[0].Text,
             "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или "
-            "Shift+F10):\n"
+            "Shift+F10; в поле ввода эти клавиши открывают меню поля):\n"
             "\n"
             "Копировать таблицу полётов — Ctrl+Shift+C\n"
             "Сохранить таблицу полётов… — Ctrl+Shift+S\n"

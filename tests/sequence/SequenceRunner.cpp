@@ -154,11 +154,19 @@ void RunLesson(TForm1& form, const Step& step) {
                         form.Image1->mapTo(&form, form.Image1->rect().center()));
       break;
     case LessonRoute::MenuKey:
-      PressLessonKey(form, MenuKey);
+    case LessonRoute::ShiftF10: {
+      // In a text field these keys open the field's own menu; the lesson's opens from the
+      // window's other controls, so a user in a field gets it there: the key goes to the window.
+      const int key = step.Route == LessonRoute::MenuKey ? MenuKey : ShiftF10;
+      QWidget* focused = QApplication::focusWidget();
+      if (qobject_cast<QLineEdit*>(focused) != nullptr ||
+          qobject_cast<QPlainTextEdit*>(focused) != nullptr) {
+        QTest::keyClick(&form, LessonKeys[key].Key, LessonKeys[key].Modifiers);
+      } else {
+        PressLessonKey(form, key);
+      }
       break;
-    case LessonRoute::ShiftF10:
-      PressLessonKey(form, ShiftF10);
-      break;
+    }
   }
   QCoreApplication::processEvents();
   QMenu* menu = ShownMenu();
