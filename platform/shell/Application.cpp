@@ -47,10 +47,39 @@ char** ProgramNameOnly(char** argv) {
   return QtArguments;
 }
 
+// The kinds of entries that the file dialog names in its list, which Qt's Russian translation
+// (of Qt 6.4) leaves in English.
+class RussianEntryKinds : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* = nullptr,
+                    int = -1) const override {
+    struct Name {
+      const char* English;
+      const char* Russian;
+    };
+    static const Name names[] = {
+        {"Drive", "Диск"},         {"File", "Файл"},       {"File Folder", "Папка с файлами"},
+        {"Folder", "Папка"},       {"Alias", "Псевдоним"}, {"Shortcut", "Ярлык"},
+        {"Unknown", "Неизвестно"},
+    };
+    if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+      for (const Name& name : names) {
+        if (qstrcmp(source, name.English) == 0) {
+          return QString::fromUtf8(name.Russian);
+        }
+      }
+    }
+    return {};
+  }
+};
+
 // Qt's own Russian texts (the file and print dialogs, the fields' context menu, the scroll
 // bars' menu): built into the program where it is one file (Windows, the browser), otherwise the
-// system's translations of its Qt.
+// system's translations of its Qt; and the few that those leave out.
 void SpeakRussian(QApplication& application) {
+  QCoreApplication::installTranslator(new RussianEntryKinds(&application));
   auto* russian = new QTranslator(&application);
   if (russian->load(QStringLiteral(":/qt-translations/qtbase_ru.qm")) ||
       russian->load(QStringLiteral("qtbase_ru"),
