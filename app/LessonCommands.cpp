@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDate>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -132,9 +131,10 @@ void ShowCommands(QWidget&, const ImageControl&) {
 // on to the window), and on the Menu key and Shift+F10 in the active window. One rule for both
 // keys on every platform: in a text field (the four fields and the help memo) they open the
 // field's own menu (undo, cut, copy, paste, select all), anywhere else the lesson's. The keys
-// are taken as keys, whatever the platform makes of them besides (X sends a context-menu request
-// of its own for the Menu key, Windows one for either key); those requests are dropped, and the
-// field is handed one. None opens while a command runs.
+// are taken as the window's shortcuts, whatever the platform makes of them besides (X sends a
+// context-menu request of its own for the Menu key; Windows, for a key that no shortcut takes,
+// one for either key); those requests are dropped, and a field is handed one of ours. None
+// opens while a command runs.
 class LessonMenu : public QObject {
  public:
   LessonMenu(QWidget& window, ImageControl& plot) : QObject(&window), window_(window), plot_(plot) {
@@ -156,6 +156,12 @@ class LessonMenu : public QObject {
       }
       menu_->addAction(action);
     }
+    auto* opener = new QAction(&window);
+    opener->setObjectName(QStringLiteral("LessonMenuKey"));
+    opener->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    opener->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(opener, &QAction::triggered, this, [this] { MenuKey(); });
+    window.addAction(opener);
     if (QCoreApplication* application = QCoreApplication::instance()) {
       application->installEventFilter(this);
     }
@@ -163,9 +169,6 @@ class LessonMenu : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      return MenuKey(watched, *static_cast<QKeyEvent*>(event));
-    }
     if (event->type() != QEvent::ContextMenu || !watched->isWidgetType()) {
       return false;
     }
@@ -186,13 +189,6 @@ class LessonMenu : public QObject {
   }
 
  private:
-  static bool IsMenuKey(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers held =
-        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    return (key.key() == Qt::Key_Menu && held == Qt::NoModifier) ||
-           (key.key() == Qt::Key_F10 && held == Qt::ShiftModifier);
-  }
-
   static bool IsTextField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
@@ -202,29 +198,24 @@ class LessonMenu : public QObject {
     return widget == &window_ || window_.isAncestorOf(widget);
   }
 
-  // The Menu key or Shift+F10 for a control of the window: a text field's own menu, or the
-  // lesson's. While a command runs the key is left to what drops it.
-  bool MenuKey(QObject* watched, const QKeyEvent& key) {
-    if (!IsMenuKey(key) || !watched->isWidgetType() || CommandRunning()) {
-      return false;
+  // The Menu key or Shift+F10 in the window: the focused text field's own menu, or the
+  // lesson's.
+  void MenuKey() {
+    if (CommandRunning()) {
+      return;
     }
-    auto* receiver = static_cast<QWidget*>(watched);
-    if (!InWindow(receiver) || receiver->window() != &window_) {
-      return false;
-    }
-    if (IsTextField(receiver)) {
-      const QRect cursor = receiver->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-      const QPoint at =
-          receiver->rect().contains(cursor.center()) ? cursor.center() : receiver->rect().center();
-      QContextMenuEvent request(QContextMenuEvent::Keyboard, at, receiver->mapToGlobal(at),
-                                key.modifiers());
-      handing_ = true;
-      QCoreApplication::sendEvent(receiver, &request);
-      handing_ = false;
-    } else {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !IsTextField(focused) || !InWindow(focused)) {
       Open(plot_.mapToGlobal(QPoint(0, 0)));
+      return;
     }
-    return true;
+    const QRect cursor = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint at =
+        focused->rect().contains(cursor.center()) ? cursor.center() : focused->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    handing_ = true;
+    QCoreApplication::sendEvent(focused, &request);
+    handing_ = false;
   }
 
   void Open(const QPoint& where) {

@@ -29,6 +29,12 @@ int CaptionInk(QPushButton* button, const QFont& font) {
 }
 
 TEST_F(WindowTest, TheBoldItalicCaptionsAreDrawnBolderThanTheirRegularCut) {
+#ifdef Q_OS_WIN
+  // Windows draws the layout's own faces; under Wine the tests' offscreen platform reads the
+  // host's font files from a folder instead, every format of a face under one name, which
+  // tells nothing of what Windows draws.
+  GTEST_SKIP() << "the Windows faces are not the tests' font folder";
+#endif
   form->Button2->setEnabled(true);  // drawn in its enabled colour, as after a Calculate
   struct Case {
     const char* name;

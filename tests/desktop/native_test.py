@@ -77,8 +77,15 @@ class Session:
         for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR"):
             self.env.pop(name, None)
         if wine():
-            # Wine's own files stay in its prefix; HOME is the machine's for it.
+            # Wine's own files stay in its prefix; HOME is the machine's for it. A prefix of the
+            # test's own where one is named: Wine's desktop belongs to the server of a prefix and
+            # is made for the first display that needs one.
             self.env["HOME"] = os.environ.get("HOME", self.runtime)
+            if os.environ.get("FLIGHT_WINE_PREFIX_NAME"):
+                cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(self.env["HOME"], ".cache")
+                self.env["WINEPREFIX"] = os.path.join(cache, "flight-windows",
+                                                      os.environ["FLIGHT_WINE_PREFIX_NAME"])
+                os.makedirs(self.env["WINEPREFIX"], exist_ok=True)
         else:
             self.env["QT_QPA_PLATFORM"] = "xcb"
             self.start_window_manager()
@@ -105,7 +112,9 @@ class Session:
                     process.kill()
                     process.wait()
         if wine():
-            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+            server = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+            if os.path.exists(server):
+                subprocess.run([server, "-k"], env=self.env, capture_output=True)
         self.display.stop()
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)

@@ -156,15 +156,14 @@ void RunLesson(TForm1& form, const Step& step) {
     case LessonRoute::MenuKey:
     case LessonRoute::ShiftF10: {
       // In a text field these keys open the field's own menu; the lesson's opens from the
-      // window's other controls, so a user in a field gets it there: the key goes to the window.
-      const int key = step.Route == LessonRoute::MenuKey ? MenuKey : ShiftF10;
+      // window's other controls, so a user in a field leaves it first (for the help button,
+      // which is always there).
       QWidget* focused = QApplication::focusWidget();
       if (qobject_cast<QLineEdit*>(focused) != nullptr ||
           qobject_cast<QPlainTextEdit*>(focused) != nullptr) {
-        QTest::keyClick(&form, LessonKeys[key].Key, LessonKeys[key].Modifiers);
-      } else {
-        PressLessonKey(form, key);
+        form.Button9->setFocus(Qt::TabFocusReason);
       }
+      PressLessonKey(form, step.Route == LessonRoute::MenuKey ? MenuKey : ShiftF10);
       break;
     }
   }
