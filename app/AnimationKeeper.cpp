@@ -85,7 +85,6 @@ void AnimationKeeper::ShowPlotAlone() {
   QWidget* window = control_.window();
   QBackingStore* store = window->backingStore();
   QWindow* handle = window->windowHandle();
-#ifndef __EMSCRIPTEN__
   if (store != nullptr && handle != nullptr && handle->isExposed() && control_.isVisible()) {
     // The plot's area in the window, less every visible control stacked above it (the help
     // memo, when shown).
@@ -109,11 +108,7 @@ void AnimationKeeper::ShowPlotAlone() {
     }
     return;
   }
-#endif
-  // In the browser the page composes the window itself; there the plot repaints as a widget.
-  (void)store;
-  (void)handle;
-  control_.repaint();
+  control_.repaint();  // a window not on the screen yet
 }
 
 bool AnimationKeeper::IsPainting(QObject* watched, QEvent* event) const {

@@ -275,11 +275,13 @@ def check_trace(program, outdir):
         before = session.steady_shot(window)
         session.keep(before, "trace-before")
         session.keys("space")
-        # The axes show once the trace has begun: the vertical one at column 10 of the plot.
-        axis = (PLOT[0] + 10, PLOT[1] + 200)
+        # Half way through the trace its top dot, at t = 0.72 s, is on the screen: the
+        # animation's repaints reach it.
+        apex = (PLOT[0] + 389, PLOT[1] + 21)
         middle = session.until(
-            lambda: (lambda p: p if sum(p.pixel(*axis)) < 100 else None)(session.shot(window)),
-            "the plot's axes during the trace")
+            lambda: (lambda p: p if p.pixel(*apex) == (0, 255, 255) else None)(
+                session.shot(window)),
+            "the trace's top dot on the screen")
         session.keep(middle, "trace-middle")
         # Still in motion: the last dot, at (768, 417) of the plot, is not drawn yet.
         last_dot = (PLOT[0] + 768, PLOT[1] + 417)
