@@ -53,6 +53,9 @@ class Failed(Exception):
     pass
 
 
+LOGS = []  # the programs' last output, shown with a failure
+
+
 def wine():
     return "wine" in os.environ.get("FLIGHT_LAUNCHER", "")
 
@@ -76,6 +79,10 @@ class Session:
                         LC_ALL="C.UTF-8", LANG="C.UTF-8")
         for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR"):
             self.env.pop(name, None)
+        if "ASAN_OPTIONS" in self.env:
+            # libxcb copies length-delimited X strings with strndup, which the strict string
+            # check of a sanitizer build takes for an overflow; the program's own are not at stake.
+            self.env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         if wine():
             # Wine's own files stay in its prefix; HOME is the machine's for it. A prefix of the
             # test's own where one is named: Wine's desktop belongs to the server of a prefix and
@@ -103,6 +110,9 @@ class Session:
                    "Openbox on the display")
 
     def stop(self):
+        if self.program is not None:
+            self.log.flush()
+            LOGS.append(self.program_log())
         for process in reversed(self.started):
             if process.poll() is None:
                 process.terminate()
@@ -362,6 +372,8 @@ def main():
          "menukeys": check_menu_keys}[mode](program, outdir)
     except Failed as failure:
         print(f"FAIL: {failure}")
+        for log in LOGS:
+            print(f"--- the program's output:\n{log}")
         return 1
     print("passed")
     return 0
