@@ -11,7 +11,10 @@ full, with the decimal comma of the Russian locale the program runs under. It ty
 speed field, which Orca must read in full as the focus comes back, calculates a second flight and
 presses Previous, Next and "Очистить": after each command Orca must speak the result notice (which
 flight of how many, its range and height; the plot cleared) and where the focus went as the
-focused button disabled itself. Exits 77 (a skip for
+focused button disabled itself. Then it opens the colour list and walks it, opens and closes
+by Enter the box of a refused speed and types on, walks the plot's menu (Shift+F10, Down, Esc),
+and opens the help, whose toggle must say what it did and whose text Orca must read line by line
+(Down, Up). Exits 77 (a skip for
 CTest) with a message where Orca, or the display and the screen-reader interface, cannot be had.
 
 Usage: orca_test.py PATH/TO/Project1
@@ -60,6 +63,11 @@ BY_RANGE = ["По максимальной дальности push button."]
 MARKUP_ON = ["Включить дополнительную разметку push button."]
 CLEAR = ["Очистить push button."]
 HELP = ["О программе push button."]
+HELP_TEXT = ["Справка read only text.", "ОПИСАНИЕ РАБОТЫ ПРОГРАММЫ И ПРАВИЛА ИСПОЛЬЗОВАНИЯ."]
+# The box of a refused input: captioned with the program's name, its text, its one button.
+REFUSED = ["alert Project1.",
+           "Неверные значения скорости v и угла а! V - величина положительная а - угол первой "
+           "четверти: 0<a<90.", "OK push button."]
 TAB_ROUND = [ANGLE, CALCULATE, COLOUR, HEIGHT_AT_START, RANGE_AT_START, ANIMATION, HELP, SPEED]
 
 # A line of Orca's that names a role: the focus has come to a control (or to the window).
@@ -375,6 +383,44 @@ def inside(program):
         key("space", field("5,102", HEIGHT) + [notice("График очищен: полётов нет. Фокус перешёл "
                                                       "на поле Максимальная высота, м")],
             "Clear")
+
+        # The colour list opened from the keyboard and walked: Orca says how many colours it
+        # has, then each colour the highlight comes to (they are sorted: «Бирюзовый», then
+        # «Зелено-голубой», «Зеленый»); Esc closes it and keeps the colour chosen before.
+        key("shift+Tab", COLOUR, "back to the colour list")
+        key("alt+Down", ["List with 11 items."], "the colour list opened")
+        key("Down", ["Зелено-голубой."], "the colour list walked")
+        key("Down", ["Зеленый."], "the colour list walked further")
+        key("Escape", COLOUR, "the colour list closed")
+        # A refused input: its box is spoken once, as an alert with its text and its button;
+        # Enter closes it and the focus is back on Calculate, where Tab and typing go on.
+        for expected in (CALCULATE, field("30", ANGLE[1]), field("20", SPEED[1])):
+            key("shift+Tab", expected, f"back to the speed field: {announced(expected)}")
+        key("0", [], "a speed of 0")
+        for expected in (field("30", ANGLE[1]), CALCULATE):
+            key("Tab", expected, f"on to Calculate: {announced(expected)}")
+        key("space", REFUSED, "the refused input's box")
+        key("Return", [f"{WINDOW_NAME} frame.", CALCULATE[0]], "the box closed by Enter")
+        for expected in (field("30", ANGLE[1]), field("0", SPEED[1])):
+            key("shift+Tab", expected, f"after the box: {announced(expected)}")
+        key("5", [], "typing after the box")
+        # The plot's menu: Shift+F10 opens it with no item chosen, Down walks its items one by
+        # one, Esc closes it and gives the focus back to the field, read with its new text.
+        key("shift+F10", [], "the plot's menu opened")
+        key("Down", ["Копировать таблицу полётов."], "the menu's first item")
+        key("Down", ["Сохранить таблицу полётов…"], "the menu's second item")
+        key("Escape", [SPEED[1], "5."], "the menu closed")
+        # The help toggle says what it did; the help text is read line by line by Down and Up
+        # (its first line, an empty one, the heading of its first section, the empty one again).
+        key("shift+Tab", HELP, "back to the help toggle")
+        key("space", [notice("Справка открыта поверх графика. Кнопка Назад закрывает её")],
+            "the help opened")
+        key("Tab", HELP_TEXT, "the help text")
+        key("Down", ["blank"], "the help's second line")
+        key("Down", ["1. Общая информация"], "the help's third line")
+        key("Up", ["blank"], "back to the help's second line")
+        key("shift+Tab", ["Назад push button."], "back to the toggle")
+        key("space", [notice("Справка закрыта, виден график")], "the help closed")
     except Desynchronised:
         pass  # already counted as a failure
     finally:
