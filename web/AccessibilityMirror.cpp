@@ -50,7 +50,9 @@ Kind KindOf(const QAccessibleInterface& ai) {
   using W = Kind::Words;
   switch (ai.role()) {
     case QAccessible::PushButton:
-      return {"div", "button", W::Label};
+      // Named by its text, as a button in a page is: a screen reader that finds a box's button
+      // focused as the box appears then reads the box once.
+      return {"div", "button", W::Content};
     case QAccessible::EditableText:
       return {ai.state().multiLine ? "textarea" : "input", "", W::Value};
     case QAccessible::ComboBox:
@@ -58,7 +60,7 @@ Kind KindOf(const QAccessibleInterface& ai) {
     case QAccessible::CheckBox:
       return {"div", "checkbox", W::Label};
     case QAccessible::AlertMessage:
-      return {"div", "alertdialog", W::Label};
+      return {"div", "dialog", W::Label};
     case QAccessible::Dialog:
       return {"div", "dialog", W::Label};
     case QAccessible::Graphic:
@@ -224,7 +226,18 @@ int Sync(QAccessibleInterface* ai, const std::string& key, val& parent, int posi
     SetAttribute(shown, "aria-selected", state.selected ? "true" : "false");
   }
   if (role == QAccessible::AlertMessage || role == QAccessible::Dialog) {
+    // A box is modal, and described by its text: a screen reader says its caption, its text
+    // and the focused button as the focus comes into it, once.
     SetAttribute(shown, "aria-modal", "true");
+    std::string text;
+    for (int i = 0; i < ai->childCount() && text.empty(); ++i) {
+      QAccessibleInterface* child = ai->child(i);
+      if (child != nullptr && child->role() == QAccessible::StaticText &&
+          !child->state().invisible && !child->text(QAccessible::Name).isEmpty()) {
+        text = IdOf(key + '-' + std::to_string(i));
+      }
+    }
+    SetAttribute(shown, "aria-describedby", text);
   }
   SetAttribute(shown, "tabindex", state.focusable ? "-1" : "");
   if (state.focused) {

@@ -60,12 +60,13 @@ const id = canvas && canvas.getAttribute('aria-activedescendant');
 const el = id && document.getElementById(id);
 const role = el && (el.getAttribute('role') || (el.tagName === 'INPUT' ? 'textbox' : ''));
 const name = el && (el.getAttribute('aria-label') || el.textContent);
-const boxes = [...document.querySelectorAll('#mirror [role=alertdialog]')];
+const boxes = [...document.querySelectorAll('#mirror [role=dialog]')];
 return {
   page: document.activeElement === canvas,
   focus: el ? [role, name, el.value === undefined ? null : el.value] : null,
   boxes: boxes.map(b => [b.getAttribute('aria-label'), b.textContent]),
   menu: !!document.querySelector('#mirror [role=menu]'),
+  notice: document.getElementById('notices').textContent,
   fields: Object.fromEntries([...document.querySelectorAll('#mirror input')].map(
       f => [f.getAttribute('aria-label'), f.value])),
 };
@@ -206,8 +207,10 @@ def run(url, outdir):
         t.at(CALCULATE, 'Tab', 'on to Calculate')
         t.keyboard.press('Space')
         # Esc finishes the trace; the range of 10 m/s at 45 degrees is 100 / 9.8 = 10.204 m,
-        # with the decimal comma of the browser's Russian.
-        t.key('Escape', lambda s: s['fields'].get('Дальность, м') == '10,204',
+        # with the decimal comma of the browser's Russian. The notice comes as the command ends,
+        # and with it the keys count again.
+        t.key('Escape', lambda s: s['fields'].get('Дальность, м') == '10,204' and
+              s['notice'].startswith('Полёт 1 из 1: дальность 10,204 м'),
               'Calculate, its trace finished by Esc')
         t.at(COLOUR, 'Tab', 'after Calculate, on to the colour list')
         t.keyboard.press('Control+s')
