@@ -50,6 +50,8 @@ class DesktopSpeech:
         return [f"{WINDOW_NAME} frame."] + focused
 
     menu_opened = []
+    # A character typed over a field's selected text: Orca says that the selection went.
+    typed_over_selection = ["Selection deleted."]
 
     def notice(self, text):
         """A result notice: the role and the notice's text, with a full stop."""
@@ -164,7 +166,7 @@ def run_sequence(key, s):
     key("Return", s.box_closed(calculate), "the box closed by Enter")
     for expected in (angle("30"), speed("0")):
         key("shift+Tab", expected, f"after the box: {announced(expected)}")
-    key("5", [], "typing after the box")
+    key("5", s.typed_over_selection, "typing after the box")
     # The plot's menu: Shift+F10 opens it with no item chosen, Down walks its items one by one,
     # Esc closes it and gives the focus back to the field, read with its new text.
     key("shift+F10", s.menu_opened, "the plot's menu opened")

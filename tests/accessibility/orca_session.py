@@ -18,6 +18,10 @@ from desktop_session import WAIT, end_process
 # An utterance in Orca's debug output: SPEECH OUTPUT: 'text', maybe followed by its voice.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{[^}]*\})?\s*$")
 SELECTED = " selected."
+# Orca's debug output as it takes up an event or a key (queues it, or begins one that was never
+# queued) and as it has done with it.
+WORK_BEGINS = re.compile(r" - EVENT MANAGER: Queueing |^vvvvv PROCESS ATSPI_KEY")
+WORK_ENDS = re.compile(r" - EVENT MANAGER: Dequeued |^\^\^\^\^\^ PROCESS ATSPI_KEY")
 
 SPEECH_CONFIG = """\
 AddModule "dummy" "sd_dummy" ""
@@ -38,6 +42,7 @@ class Transcript:
         self.path = os.ttyname(self._other)
         self._log = open(log_path, "wb")
         self._said = []
+        self._working = 0  # events and keys Orca has queued or begun and not yet finished
         self._changed = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -54,12 +59,32 @@ class Transcript:
             self._log.write(chunk)
             pending += chunk
             *lines, pending = pending.split(b"\n")
-            found = (SPOKEN.search(line.decode(errors="replace").rstrip("\r")) for line in lines)
+            texts = [line.decode(errors="replace").rstrip("\r") for line in lines]
+            found = (SPOKEN.search(text) for text in texts)
             spoken = [match.group(1) for match in found if match]
-            if spoken:
+            working = sum(WORK_BEGINS.search(text) is not None for text in texts) - \
+                sum(WORK_ENDS.search(text) is not None for text in texts)
+            if spoken or working:
                 with self._changed:
                     self._said.extend(spoken)
+                    self._working += working
                     self._changed.notify_all()
+
+    def wait_idle(self, wait=WAIT):
+        """Waits until Orca has dealt with every event and key it has had; True if it has.
+
+        Qt's screen-reader bridge holds each key until Orca says it does not want it, and gives
+        up waiting after a tenth of a second, after which its queue of held keys can lose one: so
+        a key is pressed only while Orca is idle, as between a person's keys.
+        """
+        deadline = time.monotonic() + wait
+        with self._changed:
+            while self._working > 0:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self._changed.wait(left)
+            return True
 
     def mark(self):
         """The number of utterances so far: where the reply to the next key starts."""
@@ -247,6 +272,7 @@ class OrcaSession:
 
     def key(self, name, expected, what, once=()):
         """Presses a key as a keyboard does and checks what Orca says after it (said())."""
+        self.checks.check(self.transcript.wait_idle(), f"{what}: Orca idle before {name}")
         mark = self.transcript.mark()
         pressed = subprocess.run(["xdotool", "key", name], env=self.env, capture_output=True)
         if not self.checks.check(pressed.returncode == 0,

@@ -61,6 +61,7 @@ class PageSpeech:
         return focused
 
     menu_opened = ["menu."]
+    typed_over_selection = []  # the mirrored field shows no selection
 
     def notice(self, text):
         return text  # the live region's text
