@@ -50,9 +50,7 @@ Kind KindOf(const QAccessibleInterface& ai) {
   using W = Kind::Words;
   switch (ai.role()) {
     case QAccessible::PushButton:
-      // Named by its text, as a button in a page is: a screen reader that finds a box's button
-      // focused as the box appears then reads the box once.
-      return {"div", "button", W::Content};
+      return {"div", "button", W::Label};
     case QAccessible::EditableText:
       return {ai.state().multiLine ? "textarea" : "input", "", W::Value};
     case QAccessible::ComboBox:
@@ -71,11 +69,11 @@ Kind KindOf(const QAccessibleInterface& ai) {
     case QAccessible::List:
       return {"div", "listbox", W::Label};
     case QAccessible::ListItem:
-      return {"div", "option", W::Content};
+      return {"div", "option", W::Label};
     case QAccessible::PopupMenu:
       return {"div", "menu", W::Label};
     case QAccessible::MenuItem:
-      return {"div", "menuitem", W::Content};
+      return {"div", "menuitem", W::Label};
     case QAccessible::Separator:
       return {"div", "separator", W::Label};
     case QAccessible::ToolTip:
@@ -354,6 +352,9 @@ void Heard(QAccessibleEvent*) {
 // without the focus moving. Each notice is a new paragraph in place of the last one, so that the
 // same notice given twice is spoken twice.
 void Announce(const QString& text) {
+  // The mirror first, so that a screen reader hears where the focus went before the notice, as
+  // on the desktop.
+  Refresh();
   val document = val::global("document");
   val region = document.call<val>("getElementById", std::string("notices"));
   if (!region.as<bool>()) {
