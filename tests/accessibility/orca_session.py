@@ -198,6 +198,7 @@ class OrcaSession:
 
     `announcement` matches a line of Orca's that names a control's role: the focus has come to
     a control. After each key the lines that announce a control must be exactly those expected.
+    With FLIGHT_ORCA_VERBOSE set in the environment, what Orca said after each key is printed.
     """
 
     def __init__(self, checks, announcement):
@@ -258,6 +259,8 @@ class OrcaSession:
         `once` once only, and reads no field's line a character short."""
         heard = self.transcript.wait_for(mark, expected)
         spoken = self.transcript.since(mark)
+        if os.environ.get("FLIGHT_ORCA_VERBOSE"):
+            print(f"{what}: {spoken}", flush=True)  # the record of what Orca said
         named = [line for line in spoken if self.announcement.search(line)]
         wanted = [line for line in expected if self.announcement.search(line)]
         if not self.checks.check(heard and named == wanted, f"{what}: Orca said {spoken}"):
