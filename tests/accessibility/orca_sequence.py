@@ -10,7 +10,7 @@ the decimal comma of the Russian number form; 8,61 typed and read back in full; 
 and Clear, after each of which Orca must say the result notice once and where the focus went.
 Then the colour list opened and walked, the box of a refused speed opened and closed by Enter
 (its text said once) and the typing going on after it, the plot's menu opened by Shift+F10,
-walked by Down and closed by Esc. Where the platform has them, last the help's toggle and the
+walked by Down and closed by Esc, from a button. Where the platform has them, last the help's toggle and the
 help text read line by line.
 """
 
@@ -33,9 +33,9 @@ class DesktopSpeech:
         and role, the line with the whole value, selected."""
         return [value, f"{name} {'read only text' if read_only else 'text'}.", f"{value} selected."]
 
-    def field_again(self, name, value):
-        """A field that gets the focus back from a menu, its text not selected."""
-        return [f"{name} text.", f"{value}."]
+    def menu_closed(self, focused):
+        """The control that gets the focus back as a menu closes, the window named first."""
+        return focused
 
     def colour_list(self, colour):
         return [f"{colour} combo box."]  # Qt names a drop-down list on Linux by its item
@@ -167,16 +167,21 @@ def run_sequence(key, s):
     for expected in (angle("30"), speed("0")):
         key("shift+Tab", expected, f"after the box: {announced(expected)}")
     key("5", s.typed_over_selection, "typing after the box")
-    # The plot's menu: Shift+F10 opens it with no item chosen, Down walks its items one by one,
-    # Esc closes it and gives the focus back to the field, read with its new text.
+    for expected in (angle("30"), calculate):
+        key("Tab", expected, f"on to Calculate again: {announced(expected)}")
+    # The plot's menu (a text field's Shift+F10 opens the field's own menu, so from a button):
+    # Shift+F10 opens it with no item chosen, Down walks its items one by one, Esc closes it and
+    # gives the focus back to the button.
     key("shift+F10", s.menu_opened, "the plot's menu opened")
     key("Down", ["Копировать таблицу полётов."], "the menu's first item")
     key("Down", ["Сохранить таблицу полётов…"], "the menu's second item")
-    key("Escape", s.field_again("Начальная скорость, м/с", "5"), "the menu closed")
+    key("Escape", s.menu_closed(calculate), "the menu closed")
     if not s.help_reading:
         return
     # The help toggle says what it did; the help text is read line by line by Down and Up (its
     # first line, an empty one, the heading of its first section, the empty one again).
+    for expected in (angle("30"), speed("5")):
+        key("shift+Tab", expected, f"back to the speed field: {announced(expected)}")
     key("shift+Tab", help_, "back to the help toggle")
     said, once = notice("Справка открыта поверх графика. Кнопка Назад закрывает её")
     key("space", said, "the help opened", once)

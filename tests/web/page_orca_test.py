@@ -45,8 +45,8 @@ class PageSpeech:
         """A field as the focus comes to it: its name, role and value."""
         return [f"{name} {'read only entry' if read_only else 'entry'} {value}."]
 
-    def field_again(self, name, value):
-        return self.field(name, value)
+    def menu_closed(self, focused):
+        return focused
 
     def colour_list(self, colour):
         return ["Цвет траектории combo box.", f"{colour}."]
