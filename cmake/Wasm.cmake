@@ -31,7 +31,8 @@ function(flight_wasm_finish)
     # input meanwhile.
     target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp
                                     ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp
-                                    ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp)
+                                    ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/WebTouch.cpp)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)
@@ -55,6 +56,11 @@ function(flight_wasm_finish)
                         -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
+    # A name of the list that matches no function of the linked program (a function renamed,
+    # moved or inlined away) would leave its wait uninstrumented without a word: the link fails
+    # instead (cmake/wasm-link-checked), and leaves no program behind.
+    set_property(TARGET Project1 PROPERTY RULE_LAUNCH_LINK
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasm-link-checked)
   endif()
   # Under node the plot tests and the redraw benchmark draw on a platform of their own that
   # needs no page.
