@@ -22,22 +22,8 @@ set(FLIGHT_WEB_FONTS
   /usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf
   /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 
-# The number and plot code of the program built for speed, the rest for size (bench/README.md,
-# Web: each command measured in the page at -Os, -O2 and -O3). Not the window's code: the
-# functions on the way to a wait keep the names the asyncify list gives them.
-set(FLIGHT_WEB_FAST_FLAGS "-O3" CACHE STRING
-    "Optimisation of the web program's number and plot code (empty: as the rest)")
-set(FLIGHT_WEB_FAST_TARGETS flight_numbers flight_model flight_plot)
-
 # Called at the end of the top-level list, once every target exists.
 function(flight_wasm_finish)
-  if(TARGET Project1 AND FLIGHT_WEB_FAST_FLAGS)
-    foreach(target IN LISTS FLIGHT_WEB_FAST_TARGETS)
-      if(TARGET ${target})
-        target_compile_options(${target} PRIVATE ${FLIGHT_WEB_FAST_FLAGS})
-      endif()
-    endforeach()
-  endif()
   if(TARGET Project1)
     # The program in the page: the fonts built in and registered at start, the accessibility
     # mirrored into the page for the browser's screen readers; modal boxes and the
@@ -64,7 +50,8 @@ function(flight_wasm_finish)
     # the boxes' exec, the paced trace. A new way to a box or a wait (a command started from
     # elsewhere, a wait in another place) must be added there, or the wait corrupts the stack.
     # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
-    # the list cannot know.
+    # the list cannot know (which the gate below cannot see either). scripts/build-web builds
+    # for speed (-O3), which inlines more: the gate then finds the names that went.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
                         -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)

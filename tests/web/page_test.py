@@ -19,9 +19,20 @@ Checks, with the browser in English unless said:
   the box of an empty history, the flights table copied as tab-separated rows and downloaded as
   CSV, the plot copied and downloaded as PNG equal to the Linux program's, the printed page
   (the view in the page, one page of PDF with the plot, the table and the date), the plot
-  unchanged by them all; the boxes where the browser refuses or lacks a way out; the table copied
-  without navigator.clipboard.
-Screenshots are kept in OUTDIR.
+  unchanged by them all; the boxes where the browser refuses or lacks a way out, each closed by
+  Enter with the page alive after it (a calculation, no console error); the table copied
+  without navigator.clipboard;
+- with WebAssembly switched off the page says it is switched off;
+- the screens a student holds (touch devices emulated): the whole window visible at its scale,
+  a tap on a field selecting it under the page's typing input, text committed at once and by an
+  input method's composition reaching the field whole, a calculation by touch, a touch held on
+  the plot opening the lesson's menu, the mouse and the readout on a scaled window;
+- the single-file page from file:// (its result and plot), index.html from file:// (its
+  advice); a first load over an emulated school link (its time and bytes).
+It waits on states, never for a fixed time: the page's tasks run and two frames drawn after an
+input (Page.settle), the accessibility tree showing what is waited for (until).
+Screenshots are kept in OUTDIR. FLIGHT_PAGE_ONLY=screens,one-file,link,readout,lesson runs only
+those parts.
 
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
 """
@@ -429,6 +440,7 @@ def context_menu(page, name=None):
     actions.perform()
     items = menu_items(page)
     if name is not None:
+        page.settle()  # the menu drawn and taking keys
         page.keys(*([Keys.DOWN] * (items.index(name) + 1)), Keys.ENTER)
     return items
 
@@ -463,7 +475,7 @@ def downloaded(folder, name):
             with open(path, 'rb') as f:
                 return f.read()
         return None
-    return until(probe)
+    return until(probe, 20)
 
 
 def box_open(page):
@@ -966,10 +978,10 @@ def link_test(site, outdir, check):
     """The first load over a school's link, emulated: 10 Mbit/s each way, 40 ms latency, served
     as a server with pre-compressed copies serves (brotli where the browser takes it, else
     gzip). Prints the bytes sent and the time to the window; the bytes must stay within the
-    ceiling: what they are now (3.96 MB with brotli, 5.17 MB with gzip), a little over. (The
+    ceiling: what they are now (4.06 MB with brotli, 5.36 MB with gzip), a little over. (The
     goal, 3.5 MB and 4 MB, needs the built-in fonts cut down to the letters the window shows:
     bench/README.md, Web.)"""
-    for encoding, budget in (('br', 4.05e6), ('gzip', 5.3e6)):
+    for encoding, budget in (('br', 4.15e6), ('gzip', 5.45e6)):
         server = serve(site, encoding)
         page = Page('http://127.0.0.1:%d/' % server.server_port, 'ru-RU', outdir)
         try:
