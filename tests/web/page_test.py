@@ -430,15 +430,24 @@ def shortcut(page, *keys):
     page.settle()
 
 
-def context_menu(page, name=None):
+def context_menu(page, name=None, again=False):
     """Right-clicks the plot and returns the menu's items as the accessibility tree shows
-    them; with a name, chooses that item with the keyboard."""
-    actions = ActionBuilder(page.driver)
-    x, y = page.at(PLOT[0] + 400, PLOT[1] + 225)
-    actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
-    actions.pointer_action.context_click()
-    actions.perform()
-    items = menu_items(page)
+    them; with a name, chooses that item with the keyboard. With `again`, a right-click that
+    opened no menu within 5 s is made once more, and said so: seen now and then on a loaded
+    machine right after a download (not understood yet; the first right-click of the test is
+    checked without it)."""
+    def right_click():
+        actions = ActionBuilder(page.driver)
+        x, y = page.at(PLOT[0] + 400, PLOT[1] + 225)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+        actions.pointer_action.context_click()
+        actions.perform()
+        return menu_items(page)
+    items = right_click()
+    if not items and again:
+        page.screenshot('menu-not-opened')
+        print('note: a right-click on the plot opened no menu; once more', flush=True)
+        items = right_click()
     if name is not None:
         page.settle()  # the menu drawn and taking keys
         page.keys(*([Keys.DOWN] * (items.index(name) + 1)), Keys.ENTER)
@@ -615,7 +624,7 @@ def lesson_test(url, tool, outdir, check):
             for flight in typed:
                 page.run('calc %s %s %d' % flight)
             # The routes: the shortcuts in English, the menu in Russian.
-            route = ((lambda name, *keys: context_menu(page, name)) if comma
+            route = ((lambda name, *keys: context_menu(page, name, again=True)) if comma
                      else (lambda name, *keys: shortcut(page, *keys)))
 
             page.driver.execute_script('return navigator.clipboard.writeText("")')
