@@ -212,7 +212,8 @@ class Page:
         box = self.driver.execute_script(
             'const r = document.getElementById("screen").getBoundingClientRect();'
             'return [r.left, r.top, window.flightPage.scale];')
-        self.origin, self.scale = (box[0], box[1]), box[2]
+        # The window's place is in whole pixels (page.js places it so).
+        self.origin, self.scale = (int(box[0]), int(box[1])), box[2]
         took = time.monotonic() - start
         self.settle()  # the window's first frame
         return state['loadMs'], took
@@ -409,10 +410,11 @@ def lesson_rows(comma):
 
 def csv_text(rows, comma):
     """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise,
-    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8)."""
+    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8); a
+    field with a comma, a semicolon or a tab quoted, as any of them may split it on import."""
     separator = ';' if comma else ','
     def field(text):
-        if any(c in text for c in separator + '"\r\n'):
+        if any(c in text for c in ',;\t"\r\n'):
             return '"' + text.replace('"', '""') + '"'
         return text
     return '\ufeff' + ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
@@ -608,9 +610,24 @@ def lesson_test(url, tool, outdir, check):
                       ' lesson\'s commands (%r)' % menu)
                 page.keys(Keys.ESCAPE)
                 menu_closed(page)
+                # In a text field (Edit1 has the focus) Shift+F10 opens the field's own menu,
+                # in Qt's Russian; from a button, the lesson's.
+                shortcut(page, Keys.SHIFT, Keys.F10)
+
+                def own_menu():
+                    names = [n['name'] for n in page.ax_nodes()]
+                    own = [n for n in names
+                           if n.split(' Ctrl+')[0] in ('Копировать', 'Выделить всё')]
+                    return (own, names) if len(own) == 2 else None
+                own, names = until(own_menu, 5) or ([], [n['name'] for n in page.ax_nodes()])
+                check(len(own) == 2 and not [n for n in names if n in LESSON_MENU],
+                      'Shift+F10 in a field opens its own menu (%r)' % own)
+                page.keys(Keys.ESCAPE)
+                until(lambda: not own_menu(), 5)
+                page.keys(Keys.TAB, Keys.TAB)  # Edit1 → Edit2 → Button1
                 shortcut(page, Keys.SHIFT, Keys.F10)
                 menu = menu_items(page)
-                check(menu == LESSON_MENU, 'Shift+F10 opens the same menu (%r)' % menu)
+                check(menu == LESSON_MENU, 'Shift+F10 on a button opens the same menu (%r)' % menu)
                 page.keys(Keys.ESCAPE)
                 menu_closed(page)
                 context_menu(page, 'Копировать таблицу полётов')
