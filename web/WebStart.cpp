@@ -1,5 +1,6 @@
-// What the web program needs of its platform before the window comes up, and the mirror of its
-// accessibility in the page (web/AccessibilityMirror.cpp).
+// What the web program needs of its platform before the window comes up, the mirror of its
+// accessibility in the page (web/AccessibilityMirror.cpp), its output (web/WebOutput.cpp) and
+// its answers to touch (web/WebTouch.cpp).
 //
 // Its own file. The application's title (the caption of the message boxes) is the name of the
 // program's file, which Qt finds from the program's first argument only where a file of that
@@ -24,6 +25,8 @@ void StartAccessibilityMirror();
 void StartKeepingFocus();
 // web/WebOutput.cpp: the lesson's results through the browser's clipboard, downloads, printing
 void UseWebOutput();
+// web/WebTouch.cpp: taps on the fields, the on-screen keyboard's text, a hold on the plot
+void UseTouchInput();
 
 namespace {
 
@@ -43,6 +46,7 @@ void SetUpForThePage() {
   StartAccessibilityMirror();
   StartKeepingFocus();
   UseWebOutput();
+  UseTouchInput();
 }
 
 }  // namespace
