@@ -9,7 +9,7 @@
 # embeds (the stand-ins the Linux program uses).
 WEB_PACKAGES=(
   emscripten binaryen nodejs cmake ninja-build dpkg-dev zip gzip brotli
-  qt6-base-dev qt6-base-dev-tools libgtest-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgtest-dev
   chromium chromium-driver python3-selenium
 )
 
