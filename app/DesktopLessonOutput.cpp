@@ -163,14 +163,6 @@ bool DesktopLessonOutput::Print(QWidget* window, const QImage& plot, const QStri
   }
   const bool intoFile = PrintsIntoFile(printer);
   const QString fileName = printer.outputFileName();
-  if (intoFile) {
-    const QString refused = RefusedPath(fileName);
-    if (!refused.isEmpty()) {
-      ShowMessageBox(QStringLiteral("Нельзя напечатать в файл «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(fileName), refused));
-      return false;
-    }
-  }
   // Into a file: the same page in the same layout, as a PDF in memory.
   QByteArray pdf;
   QBuffer pdfBuffer(&pdf);
