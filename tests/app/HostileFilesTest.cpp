@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "WindowFixture.h"
@@ -60,20 +62,21 @@ class Watchdog {
 
 constexpr std::chrono::seconds Limit{5};  // far beyond a save; a wait for a pipe never ends
 
-// The three commands that write a file, by their shortcut, and the file's extension.
+// The three commands that write a file, by their action's name, and the file's extension.
 struct FileCommand {
   const char* Name;
-  Qt::Key Key;
-  Qt::KeyboardModifiers Modifiers;
+  const char* Action;
   const char* Extension;
   const char* Failed;  // how the message starts
 };
 const FileCommand Commands[] = {
-    {"Table", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "csv",
-     "Не удалось сохранить файл «"},
-    {"Plot", Qt::Key_S, Qt::ControlModifier, "png", "Не удалось сохранить файл «"},
-    {"Print", Qt::Key_P, Qt::ControlModifier, "pdf", "Не удалось напечатать в файл «"},
+    {"Table", "SaveTableAction", "csv", "Не удалось сохранить файл «"},
+    {"Plot", "SavePlotAction", "png", "Не удалось сохранить файл «"},
+    {"Print", "PrintAction", "pdf", "Не удалось напечатать в файл «"},
 };
+void PrintTo(const FileCommand& command, std::ostream* out) {
+  *out << command.Name;
+}
 
 QByteArray FileContent(const QString& path) {
   QFile file(path);
@@ -95,8 +98,6 @@ class FileCommandTest : public WindowTest {
     WindowTest::SetUp();
     ASSERT_TRUE(folder.isValid());
     UseLessonOutput(nullptr);  // the desktop's own, its two questions answered below
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     Calculate("10", "45");
   }
   void TearDown() override {
@@ -115,7 +116,9 @@ class FileCommandTest : public WindowTest {
       return true;
     };
     const Watchdog watchdog(Limit, std::string(command.Name) + " into " + path.toStdString());
-    QTest::keyClick(form.get(), command.Key, command.Modifiers);
+    auto* action = form->findChild<QAction*>(QString::fromLatin1(command.Action));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
   }
 
   // The one message the command gave: its start, the path, and a reason in Russian; the reason.
@@ -148,10 +151,26 @@ struct Place {
   const char* Reason;
 };
 
+// A character device node of the memory devices (major 1) in `folder`; /dev's own where the
+// test may not make one (not root).
+QString Device(const QString& folder, const char* name, unsigned minor) {
+  const QString path = folder + "/" + name;
+  if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+    return path;
+  }
+  return QStringLiteral("/dev/") + name;
+}
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.Name;
+}
+
 const Place HostilePlaces[] = {
-    {"DevFull", [](const QString&, const char*) { return QStringLiteral("/dev/full"); },
+    // The devices of /dev/full and /dev/null, as nodes of the test's own: a command that wrongly
+    // renamed a file over one replaces only the test's node, never the system's.
+    {"DevFull", [](const QString& folder, const char*) { return Device(folder, "full", 7); },
      "это не обычный файл (канал, сокет или устройство)"},
-    {"DevNull", [](const QString&, const char*) { return QStringLiteral("/dev/null"); },
+    {"DevNull", [](const QString& folder, const char*) { return Device(folder, "null", 3); },
      "это не обычный файл (канал, сокет или устройство)"},
     {"PipeWithoutReader",
      [](const QString& folder, const char* extension) {
@@ -215,6 +234,9 @@ struct OddName {
   const char* Name;
   const char* FileName;  // in the test's folder; %1 the extension
 };
+void PrintTo(const OddName& odd, std::ostream* out) {
+  *out << odd.Name;
+}
 const OddName OddNames[] = {
     // 125 Cyrillic letters and ".csv" or ".png": 254 bytes; "x" makes 255.
     {"NameOf255Bytes", nullptr},
