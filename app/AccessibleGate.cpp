@@ -1,6 +1,7 @@
 #include "app/AccessibleGate.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
@@ -13,6 +14,44 @@
 
 namespace {
 
+// The answer for a cell a table does not have: invalid, no extent, not selected, nowhere. Never
+// registered with Qt (an invalid interface gets no id), it lives as long as its table's.
+class NoCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  bool isValid() const override { return false; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface
+               ? static_cast<QAccessibleTableCellInterface*>(this)
+               : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return -1; }
+  int rowIndex() const override { return -1; }
+  int columnExtent() const override { return 0; }
+  int rowExtent() const override { return 0; }
+  QAccessibleInterface* table() const override { return nullptr; }
+};
+
 // Forwards to Qt's interface for the same control; every change passes the gate first.
 class GatedInterface : public QAccessibleInterface,
                        public QAccessibleActionInterface,
@@ -21,8 +60,8 @@ class GatedInterface : public QAccessibleInterface,
                        public QAccessibleValueInterface,
                        public QAccessibleTableInterface {
  public:
-  explicit GatedInterface(QAccessibleInterface* inner)
-      : inner_(inner), innerId_(QAccessible::uniqueId(inner)) {}
+  GatedInterface(QAccessibleInterface* inner, bool gated)
+      : inner_(inner), innerId_(QAccessible::uniqueId(inner)), gated_(gated) {}
   ~GatedInterface() override {
     // Qt's interface stays registered under its own id; it goes with this one.
     if (QAccessible::accessibleInterface(innerId_) == inner_) {
@@ -44,11 +83,14 @@ class GatedInterface : public QAccessibleInterface,
   QAccessibleInterface* child(int index) const override { return inner_->child(index); }
   int childCount() const override { return inner_->childCount(); }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || child == &noCell_) {
+      return -1;  // Qt's table would ask the no-cell for its parent, which it has not
+    }
     return inner_->indexOfChild(child);
   }
   QString text(QAccessible::Text t) const override { return inner_->text(t); }
   void setText(QAccessible::Text t, const QString& text) override {
-    if (Open()) {
+    if (Open() && (t != QAccessible::Value || Writable())) {
       inner_->setText(t, text);
     }
   }
@@ -166,19 +208,20 @@ class GatedInterface : public QAccessibleInterface,
     return attributes;
   }
 
-  // QAccessibleEditableTextInterface
+  // QAccessibleEditableTextInterface: never for a read-only text (the results, the help), which
+  // a screen reader could otherwise rewrite while the control itself refuses the keyboard.
   void deleteText(int start, int end) override {
-    if (Open()) {
+    if (Open() && Writable()) {
       Editable()->deleteText(start, end);
     }
   }
   void insertText(int offset, const QString& text) override {
-    if (Open()) {
+    if (Open() && Writable()) {
       Editable()->insertText(offset, text);
     }
   }
   void replaceText(int start, int end, const QString& text) override {
-    if (Open()) {
+    if (Open() && Writable()) {
       Editable()->replaceText(start, end, text);
     }
   }
@@ -197,8 +240,15 @@ class GatedInterface : public QAccessibleInterface,
   // QAccessibleTableInterface
   QAccessibleInterface* caption() const override { return Table()->caption(); }
   QAccessibleInterface* summary() const override { return Table()->summary(); }
+  // Never null: Qt 6.4's AT-SPI adaptor asks a cell it was given for its extents and selection
+  // without looking, so a cell that does not exist is the no-cell (no extent, not selected,
+  // invalid, which the adaptor names as no object).
   QAccessibleInterface* cellAt(int row, int column) const override {
-    return Table()->cellAt(row, column);
+    QAccessibleInterface* cell = nullptr;
+    if (row >= 0 && column >= 0 && row < Table()->rowCount() && column < Table()->columnCount()) {
+      cell = Table()->cellAt(row, column);
+    }
+    return cell != nullptr ? cell : &noCell_;
   }
   int selectedCellCount() const override { return Table()->selectedCellCount(); }
   QList<QAccessibleInterface*> selectedCells() const override { return Table()->selectedCells(); }
@@ -223,8 +273,11 @@ class GatedInterface : public QAccessibleInterface,
   }
 
  private:
-  // The gate: changes pass only while no command runs.
-  static bool Open() { return !CommandRunning(); }
+  // The gate: changes pass only while no command runs, except in the program's dialogs (a
+  // message box, the file and the print dialog), which are part of the running command.
+  bool Open() const { return !gated_ || !CommandRunning(); }
+  // Whether the control's text may be edited: not where it is read-only.
+  bool Writable() const { return !inner_->state().readOnly; }
 
   // Called only through interface_cast, which offers a kind only where Qt's interface has it.
   QAccessibleActionInterface* Action() const { return inner_->actionInterface(); }
@@ -244,6 +297,8 @@ class GatedInterface : public QAccessibleInterface,
 
   QAccessibleInterface* inner_;
   QAccessible::Id innerId_;
+  bool gated_;
+  mutable NoCell noCell_;
 };
 
 // The windows whose controls are gated, each until it is destroyed.
@@ -262,10 +317,23 @@ bool InsideGatedWindow(const QObject* object) {
   return false;
 }
 
+// Whether the control lies in one of the program's dialogs (a message box, the file or the print
+// dialog), whose buttons must work while the command that opened it runs.
+bool InsideDialog(const QObject* object) {
+  for (const QObject* o = object; o != nullptr; o = o->parent()) {
+    if (qobject_cast<const QDialog*>(o) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool makingQtsOwn = false;  // the factory is asking Qt for the interface it wraps
 
+// Every widget of the program gets the sound answers (the no-cell, read-only texts); the gate
+// closes for the gated windows' controls alone.
 QAccessibleInterface* GatedControls(const QString&, QObject* object) {
-  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || !InsideGatedWindow(object)) {
+  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || GatedWindows().empty()) {
     return nullptr;
   }
   // Qt's own interface for the control, from the factories installed before this one. Qt keeps it
@@ -273,7 +341,9 @@ QAccessibleInterface* GatedControls(const QString&, QObject* object) {
   makingQtsOwn = true;
   QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);
   makingQtsOwn = false;
-  return own != nullptr ? new GatedInterface(own) : nullptr;
+  return own != nullptr
+             ? new GatedInterface(own, InsideGatedWindow(object) && !InsideDialog(object))
+             : nullptr;
 }
 
 }  // namespace
