@@ -7,9 +7,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/AccessibleText.h"
+#include "app/AtSpiGuard.h"
 #include "app/CommandGuard.h"
 
 namespace {
@@ -209,20 +211,23 @@ class GatedInterface : public QAccessibleInterface,
   }
 
   // QAccessibleEditableTextInterface: never for a read-only text (the results, the help), which
-  // a screen reader could otherwise rewrite while the control itself refuses the keyboard.
+  // a screen reader could otherwise rewrite while the control itself refuses the keyboard; the
+  // offsets kept within the text (Qt's fields pad a text with spaces up to any offset).
   void deleteText(int start, int end) override {
     if (Open() && Writable()) {
-      Editable()->deleteText(start, end);
+      const auto [from, to] = WithinText(start, end);
+      Editable()->deleteText(from, to);
     }
   }
   void insertText(int offset, const QString& text) override {
     if (Open() && Writable()) {
-      Editable()->insertText(offset, text);
+      Editable()->insertText(std::clamp(offset, 0, Text()->characterCount()), text);
     }
   }
   void replaceText(int start, int end, const QString& text) override {
     if (Open() && Writable()) {
-      Editable()->replaceText(start, end, text);
+      const auto [from, to] = WithinText(start, end);
+      Editable()->replaceText(from, to, text);
     }
   }
 
@@ -276,6 +281,12 @@ class GatedInterface : public QAccessibleInterface,
   // The gate: changes pass only while no command runs, except in the program's dialogs (a
   // message box, the file and the print dialog), which are part of the running command.
   bool Open() const { return !gated_ || !CommandRunning(); }
+  // A range of offsets kept within the text (-1 as the end: the end of the text).
+  std::pair<int, int> WithinText(int start, int end) const {
+    const int length = Text()->characterCount();
+    const int to = end == -1 ? length : std::clamp(end, 0, length);
+    return {std::min(std::clamp(start, 0, length), to), to};
+  }
   // Whether the control's text may be edited: not where it is read-only.
   bool Writable() const { return !inner_->state().readOnly; }
 
@@ -351,6 +362,7 @@ QAccessibleInterface* GatedControls(const QString&, QObject* object) {
 void GateAccessibleChanges(QObject* window) {
   static const bool installed = [] {
     QAccessible::installFactory(GatedControls);
+    GuardAtSpiCalls();
     return true;
   }();
   (void)installed;
