@@ -1,5 +1,6 @@
 #include "platform/shell/WindowPlacement.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -9,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,16 +73,39 @@ void PlaceByFrame(QWidget& window, std::function<QRect(const QMargins&)> outerFo
 }
 
 QRect FittedOuterGeometry(const QRect& wanted, const QRect& available) {
-  if (wanted.width() > available.width() || wanted.height() > available.height()) {
+  // In 64 bits: an absurd scale factor (QT_SCALE_FACTOR near 0) makes the available area's
+  // edges the ends of the int range, where the arithmetic would overflow.
+  const qint64 left = available.left(), top = available.top();
+  const qint64 right = available.right(), bottom = available.bottom();
+  const qint64 width = wanted.size().width(), height = wanted.size().height();
+  if (width > right - left + 1 || height > bottom - top + 1) {
     return {available.topLeft(), wanted.size()};
   }
   // Left and up just enough for the right and bottom edges; never past the left and top ones.
-  const int x =
-      std::max(available.left(), std::min(wanted.left(), available.right() + 1 - wanted.width()));
-  const int y =
-      std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - wanted.height()));
-  return {QPoint(x, y), wanted.size()};
+  const qint64 x = std::max(left, std::min<qint64>(wanted.left(), right + 1 - width));
+  const qint64 y = std::max(top, std::min<qint64>(wanted.top(), bottom + 1 - height));
+  return {QPoint(static_cast<int>(x), static_cast<int>(y)), wanted.size()};
 }
+
+bool UsableScaleFactor(const QByteArray& value) {
+  bool number = false;
+  const double factor = value.trimmed().toDouble(&number);
+  return number && std::isfinite(factor) && factor > 0;
+}
+
+void DropUnusableScaleFactor() {
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") &&
+      !UsableScaleFactor(qgetenv("QT_SCALE_FACTOR"))) {
+    qunsetenv("QT_SCALE_FACTOR");
+  }
+}
+
+namespace {
+
+// Before main, and so before Qt reads it as the application object is made.
+const bool ScaleFactorChecked = (DropUnusableScaleFactor(), true);
+
+}  // namespace
 
 void PlaceOuterGeometry(QWidget& window, const QRect& outer) {
   const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());

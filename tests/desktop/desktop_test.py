@@ -146,12 +146,15 @@ def run_program(command, env, started, extra=None):
 # The outer frame, title bar included, where the main window must open (in screen pixels):
 # at (88, 93), 1020 × 600, where that fits; moved left and up just enough where it does not;
 # at the top-left corner where even its size cannot fit. At scale 2 the 1920 × 1080 screen is
-# 960 × 540 of the window's own pixels, too small for 1020 × 600.
+# 960 × 540 of the window's own pixels, too small for 1020 × 600. A factor that cannot scale is
+# not used.
 EXPECTED_WINDOW = {
     ("1280x1024", None): (88, 93, 1020, 600),
     ("1024x768", None): (4, 93, 1020, 600),  # 1024 − 1020 = 4; 93 + 600 = 693 fits below 768
     ("800x600", None): (0, 0, 1020, 600),
     ("1920x1080", "2"): (0, 0, 2040, 1200),
+    # A factor of 0 cannot scale (Qt would divide by it): the window as without one.
+    ("1024x768", "0"): (4, 93, 1020, 600),
 }
 
 
