@@ -1,7 +1,9 @@
 #include "platform/shell/WindowPlacement.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
@@ -11,6 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -107,10 +116,50 @@ const bool ScaleFactorChecked = (DropUnusableScaleFactor(), true);
 
 }  // namespace
 
+namespace {
+
+// Set for the run started again at a smaller factor, so that it is started again only once.
+constexpr char Refitted[] = "FLIGHT_SCALE_FACTOR_FITTED";
+
+// Where QT_SCALE_FACTOR makes the window larger than the screen's available area (3 on
+// 1024 x 768 would put all but a corner of it off the screen), starts the program again at the
+// largest factor, in thousandths, at which it fits. Qt takes the factor only as it makes the
+// application object, so that is the only way to change it. Returns where it does not.
+void StartAgainAtAFittingScale(const QRect& outer, const QRect& available) {
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || qEnvironmentVariableIsSet(Refitted)) {
+    return;
+  }
+  const double factor = qgetenv("QT_SCALE_FACTOR").trimmed().toDouble();
+  const double fits = std::min(double(available.width()) / std::max(1, outer.width()),
+                               double(available.height()) / std::max(1, outer.height()));
+  const double fitting = std::floor(factor * fits * 1000) / 1000;
+  if (!(fitting > 0 && fitting < factor)) {
+    return;
+  }
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting, 'f', 3));
+  qputenv(Refitted, "1");
+#ifdef _WIN32
+  const std::wstring program = QCoreApplication::applicationFilePath().toStdWString();
+  const wchar_t* const arguments[] = {program.c_str(), nullptr};
+  _wexecv(program.c_str(), arguments);
+#else
+  const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+  char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+  execv(program.constData(), arguments);
+#endif
+  // Not started again: on at this factor, with the window at the screen's top-left corner.
+  qunsetenv(Refitted);
+}
+
+}  // namespace
+
 void PlaceOuterGeometry(QWidget& window, const QRect& outer) {
   const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
   if (screen == nullptr) {
     screen = QGuiApplication::primaryScreen();
+  }
+  if (screen != nullptr) {
+    StartAgainAtAFittingScale(outer, screen->availableGeometry());
   }
   const QRect fitted =
       screen != nullptr ? FittedOuterGeometry(outer, screen->availableGeometry()) : outer;

@@ -28,5 +28,7 @@ bool UsableScaleFactor(const QByteArray& value);
 void DropUnusableScaleFactor();
 
 // Places the window by the wanted outer geometry, fitted to the available area of the screen
-// that holds its top-left corner (the primary screen where none does).
+// that holds its top-left corner (the primary screen where none does). Where QT_SCALE_FACTOR
+// makes even the window's size too large for that area, the program is started again, once,
+// at the largest factor (in thousandths) at which it fits.
 void PlaceOuterGeometry(QWidget& window, const QRect& outer);
