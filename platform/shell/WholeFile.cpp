@@ -9,11 +9,9 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
+
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,7 +58,15 @@ int ErrnoOf(DWORD error) {
     case ERROR_WRITE_PROTECT:
       return EROFS;
     case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
       return EINVAL;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_READY:
+      return ENXIO;
     case ERROR_FILENAME_EXCED_RANGE:
       return ENAMETOOLONG;
     default:
@@ -143,31 +149,35 @@ QString RefusedPath(const QString& path) {
     return QStringLiteral("не указано имя файла");
   }
   if (NameTooLong(path)) {
+#ifdef _WIN32
+    return QStringLiteral("имя файла длиннее %1 знаков").arg(LongestName);
+#else
     return QStringLiteral("имя файла длиннее %1 байт").arg(LongestName);
+#endif
   }
 #ifdef _WIN32
   if (DeviceName(path)) {
     return QStringLiteral("это имя устройства, а не файла");
   }
-  struct _stat64 here {};
-  if (_wstat64(Wide(path).c_str(), &here) == 0) {
-    if ((here.st_mode & _S_IFMT) == _S_IFDIR) {
+  const DWORD here = GetFileAttributesW(Wide(path).c_str());
+  if (here != INVALID_FILE_ATTRIBUTES) {
+    if ((here & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return SystemReason(EISDIR);
     }
-    if ((here.st_mode & _S_IFMT) != _S_IFREG) {
+    if ((here & FILE_ATTRIBUTE_DEVICE) != 0) {
       return QStringLiteral("это не обычный файл (канал или устройство)");
     }
     return {};
   }
-  const int error = errno;
+  const int error = ErrnoOf(GetLastError());
   if (error != ENOENT) {
     return SystemReason(error);
   }
-  struct _stat64 folder {};
-  if (_wstat64(Wide(FolderOf(path)).c_str(), &folder) != 0) {
-    return SystemReason(errno);
+  const DWORD folder = GetFileAttributesW(Wide(FolderOf(path)).c_str());
+  if (folder == INVALID_FILE_ATTRIBUTES) {
+    return SystemReason(ErrnoOf(GetLastError()));
   }
-  if ((folder.st_mode & _S_IFMT) != _S_IFDIR) {
+  if ((folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return SystemReason(ENOTDIR);
   }
 #else
@@ -207,30 +217,28 @@ QString WriteWholeFile(const QString& path, const QByteArray& content) {
   const QString folder = FolderOf(path);
   // A temporary of a name of our own beside the target, made anew (never an existing file).
   std::wstring temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
     const QString name = QStringLiteral(".flight-%1.tmp")
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
     temporary = Wide(QDir(folder).filePath(name));
-    if (_wsopen_s(&fd, temporary.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYRW,
-                  _S_IREAD | _S_IWRITE) != 0) {
-      fd = -1;
-      if (errno != EEXIST) {
-        return SystemReason(errno);
-      }
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+      return SystemReason(ErrnoOf(GetLastError()));
     }
   }
-  if (fd < 0) {
+  if (file == INVALID_HANDLE_VALUE) {
     return SystemReason(EEXIST);
   }
   Step step;
   const char* data = content.constData();
   qsizetype left = content.size();
   while (step && left > 0) {
-    const unsigned chunk = static_cast<unsigned>(std::min<qsizetype>(left, 1 << 20));
-    const int written = _write(fd, data, chunk);
-    if (written < 0) {
-      step.Error = errno;
+    const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr)) {
+      step.Error = ErrnoOf(GetLastError());
     } else if (written == 0) {
       step.Error = ENOSPC;
     } else {
@@ -238,18 +246,19 @@ QString WriteWholeFile(const QString& path, const QByteArray& content) {
       left -= written;
     }
   }
-  if (step && _commit(fd) != 0) {  // FlushFileBuffers: the data on the disk, or why not
-    step.Error = errno;
+  // The data on the disk, or why not.
+  if (step && !FlushFileBuffers(file)) {
+    step.Error = ErrnoOf(GetLastError());
   }
-  if (_close(fd) != 0 && step) {
-    step.Error = errno;
+  if (!CloseHandle(file) && step) {
+    step.Error = ErrnoOf(GetLastError());
   }
   if (step && !MoveFileExW(temporary.c_str(), Wide(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     step.Error = ErrnoOf(GetLastError());
   }
   if (!step) {
-    _wunlink(temporary.c_str());
+    DeleteFileW(temporary.c_str());
     return SystemReason(step.Error);
   }
   return {};

@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -151,6 +153,7 @@ struct Place {
   const char* Reason;
 };
 
+#ifndef _WIN32
 // A character device node of the memory devices (major 1) in `folder`; /dev's own where the
 // test may not make one (not root).
 QString Device(const QString& folder, const char* name, unsigned minor) {
@@ -161,11 +164,35 @@ QString Device(const QString& folder, const char* name, unsigned minor) {
   return QStringLiteral("/dev/") + name;
 }
 
+#endif
+
 void PrintTo(const Place& place, std::ostream* out) {
   *out << place.Name;
 }
 
+// What a file system names too long: 255 bytes in UTF-8 on Linux, 255 UTF-16 units on Windows.
+#ifdef _WIN32
+const char* const TooLong = "имя файла длиннее 255 знаков";
+const int TooLongLetters = 252;  // Cyrillic letters of one unit, and ".csv": 256 units
+#else
+const char* const TooLong = "имя файла длиннее 255 байт";
+const int TooLongLetters = 126;  // Cyrillic letters of two bytes, and ".csv": 256 bytes
+#endif
+
 const Place HostilePlaces[] = {
+#ifdef _WIN32
+    // The names Windows keeps for its devices, whatever the extension or folder.
+    {"DeviceNameNul", [](const QString& folder, const char*) { return folder + "/NUL.csv"; },
+     "это имя устройства, а не файла"},
+    {"DeviceNameCom1", [](const QString& folder, const char*) { return folder + "/com1.png"; },
+     "это имя устройства, а не файла"},
+    // Windows holds no quote in a name.
+    {"Quote",
+     [](const QString& folder, const char* extension) {
+       return folder + "/урок \"первый\"." + extension;
+     },
+     "недопустимое имя файла"},
+#else
     // The devices of /dev/full and /dev/null, as nodes of the test's own: a command that wrongly
     // renamed a file over one replaces only the test's node, never the system's.
     {"DevFull", [](const QString& folder, const char*) { return Device(folder, "full", 7); },
@@ -179,6 +206,7 @@ const Place HostilePlaces[] = {
        return path;
      },
      "это не обычный файл (канал, сокет или устройство)"},
+#endif
     {"Folder",
      [](const QString& folder, const char* extension) {
        const QString path = folder + "/папка." + extension;
@@ -186,18 +214,23 @@ const Place HostilePlaces[] = {
        return path;
      },
      "это папка, а не файл"},
-    {"NameOf256Bytes",
+    {"NameOf256",
      [](const QString& folder, const char*) {
-       // 126 Cyrillic letters of two bytes, and ".csv": 256 bytes.
-       return folder + "/" + QString(126, u'ж') + ".csv";
+       return folder + "/" + QString(TooLongLetters, u'ж') + ".csv";
      },
-     "имя файла длиннее 255 байт"},
+     TooLong},
     {"MissingFolder",
      [](const QString& folder, const char* extension) {
        return folder + "/нет такой/урок." + extension;
      },
      "нет такой папки"},
 };
+
+// What is at a path: nothing, a file, a folder, or something else (a pipe, a device).
+QString Kind(const QString& path) {
+  const QFileInfo info(path);
+  return !info.exists() ? "nothing" : info.isDir() ? "folder" : info.isFile() ? "file" : "other";
+}
 
 class HostilePlace : public FileCommandTest,
                      public testing::WithParamInterface<std::tuple<FileCommand, Place>> {};
@@ -206,19 +239,13 @@ TEST_P(HostilePlace, IsRefusedWithAReasonInRussianAndNothingChanges) {
   const auto& [command, place] = GetParam();
   const QString path = place.Make(folder.path(), command.Extension);
   const QStringList before = Entries(folder.path());
-  struct stat was {};
-  const bool existed = stat(QFile::encodeName(path).constData(), &was) == 0;
+  const QString was = Kind(path);
 
   Run(command, path);
 
   EXPECT_EQ(FailureReason(command, path), QString::fromUtf8(place.Reason));
   EXPECT_EQ(Entries(folder.path()), before) << "a file was added or taken away";
-  struct stat now {};
-  const bool exists = stat(QFile::encodeName(path).constData(), &now) == 0;
-  EXPECT_EQ(exists, existed);
-  if (existed && exists) {
-    EXPECT_EQ(now.st_mode & S_IFMT, was.st_mode & S_IFMT) << "it is no longer what it was";
-  }
+  EXPECT_EQ(Kind(path), was) << "it is no longer what it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePlace,
@@ -238,9 +265,11 @@ void PrintTo(const OddName& odd, std::ostream* out) {
   *out << odd.Name;
 }
 const OddName OddNames[] = {
-    // 125 Cyrillic letters and ".csv" or ".png": 254 bytes; "x" makes 255.
-    {"NameOf255Bytes", nullptr},
+    // The longest name: 255 bytes (Linux) or units (Windows), made below.
+    {"NameOf255", nullptr},
+#ifndef _WIN32
     {"Quote", "урок \"первый\".%1"},
+#endif
     {"Apostrophe", "Урок 'первый'.%1"},
     {"LeadingDash", "-урок.%1"},
 };
@@ -250,10 +279,15 @@ class OddNameTest : public FileCommandTest,
 
 TEST_P(OddNameTest, IsWrittenWholeAtThatName) {
   const auto& [command, odd] = GetParam();
+  // 125 Cyrillic letters, "x" and ".csv" make 255 bytes; on Windows 251 letters, 255 units.
   const QString name = odd.FileName != nullptr
                            ? QString::fromUtf8(odd.FileName).arg(command.Extension)
-                           : QString(125, u'ж') + "x." + command.Extension;
+                           : QString(TooLongLetters - 1, u'ж') + "x." + command.Extension;
+#ifdef _WIN32
+  ASSERT_TRUE(odd.FileName != nullptr || name.size() == 255);
+#else
   ASSERT_TRUE(odd.FileName != nullptr || QFile::encodeName(name).size() == 255);
+#endif
   const QString path = folder.filePath(name);
 
   Run(command, path);
