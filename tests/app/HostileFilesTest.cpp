@@ -130,7 +130,8 @@ class FileCommandTest : public WindowTest {
       return {};
     }
     const QString text = boxes.Shown.back().Text;
-    const QString start = QString::fromUtf8(command.Failed) + path + "»: ";
+    const QString start =
+        QString::fromUtf8(command.Failed) + QDir::toNativeSeparators(path) + "»: ";
     EXPECT_TRUE(text.startsWith(start)) << text.toStdString();
     EXPECT_TRUE(text.endsWith(u'.')) << text.toStdString();
     const QString reason = text.mid(start.size());
@@ -174,9 +175,14 @@ void PrintTo(const Place& place, std::ostream* out) {
 #ifdef _WIN32
 const char* const TooLong = "имя файла длиннее 255 знаков";
 const int TooLongLetters = 252;  // Cyrillic letters of one unit, and ".csv": 256 units
+const int LongestLetters = 250;  // and "x.csv": 255 units
+// Latin: under Wine a name lies on a Linux disk, whose 255 bytes hold 127 Cyrillic letters.
+const char16_t LongestLetter = u'a';
 #else
 const char* const TooLong = "имя файла длиннее 255 байт";
 const int TooLongLetters = 126;  // Cyrillic letters of two bytes, and ".csv": 256 bytes
+const int LongestLetters = 125;  // and "x.csv": 255 bytes
+const char16_t LongestLetter = u'ж';
 #endif
 
 const Place HostilePlaces[] = {
@@ -279,10 +285,10 @@ class OddNameTest : public FileCommandTest,
 
 TEST_P(OddNameTest, IsWrittenWholeAtThatName) {
   const auto& [command, odd] = GetParam();
-  // 125 Cyrillic letters, "x" and ".csv" make 255 bytes; on Windows 251 letters, 255 units.
-  const QString name = odd.FileName != nullptr
-                           ? QString::fromUtf8(odd.FileName).arg(command.Extension)
-                           : QString(TooLongLetters - 1, u'ж') + "x." + command.Extension;
+  const QString name =
+      odd.FileName != nullptr
+          ? QString::fromUtf8(odd.FileName).arg(command.Extension)
+          : QString(LongestLetters, QChar(LongestLetter)) + "x." + command.Extension;
 #ifdef _WIN32
   ASSERT_TRUE(odd.FileName != nullptr || name.size() == 255);
 #else
@@ -369,7 +375,12 @@ TEST_P(SmallDisk, AReadOnlyDiskSaysSo) {
   const FileCommand& command = GetParam();
   const QString path = disk + "/урок." + command.Extension;
   Run(command, path);
+#ifdef _WIN32
+  // Wine tells a Windows program of a read-only Linux disk as a refused access.
+  EXPECT_EQ(FailureReason(command, path), "нет доступа");
+#else
   EXPECT_EQ(FailureReason(command, path), "диск доступен только для чтения");
+#endif
   EXPECT_TRUE(Entries(disk).isEmpty());
 }
 
