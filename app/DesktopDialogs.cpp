@@ -10,6 +10,14 @@
 #include <QPrinter>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commdlg.h>
+
+#include <vector>
+#endif
+
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/WholeFile.h"
 
@@ -83,10 +91,72 @@ QString RefusedTypedName(const QString& typed, const QString& path) {
   return RefusedPath(path);
 }
 
+#ifdef Q_OS_WIN
+
+namespace {
+
+// The system's own save dialog: Qt's file dialog, native or not, makes the registry key of its
+// settings (HKCU\Software\QtProject) as soon as it is made, to read them. A typed name that
+// cannot be written is refused with a message, and the dialog asked again.
+QString AskInSystemDialog(QWidget* window, const QString& title, const QString& path,
+                          const QString& filter) {
+  // "Name (*.ext)" as the dialog's pairs of a name and a pattern, ended by an empty one.
+  const QString pattern = filter.section(u'(', 1).section(u')', 0, 0).trimmed();
+  std::wstring filters = filter.toStdWString();
+  filters.push_back(L'\0');
+  filters += pattern.toStdWString();
+  filters.push_back(L'\0');
+  filters.push_back(L'\0');
+  const std::wstring extension = pattern.section(u'.', -1).toStdWString();
+  const std::wstring caption = title.toStdWString();
+  const std::wstring folder =
+      QDir::toNativeSeparators(QFileInfo(path).absolutePath()).toStdWString();
+  QString start = QFileInfo(path).fileName();
+  for (;;) {
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring typed = start.toStdWString();
+    std::copy(typed.begin(), typed.end(), name.begin());
+    OPENFILENAMEW question{};
+    question.lStructSize = sizeof(question);
+    question.hwndOwner =
+        window != nullptr ? reinterpret_cast<HWND>(window->window()->winId()) : nullptr;
+    question.lpstrFilter = filters.c_str();
+    question.lpstrFile = name.data();
+    question.nMaxFile = static_cast<DWORD>(name.size());
+    question.lpstrInitialDir = folder.c_str();
+    question.lpstrTitle = caption.c_str();
+    question.lpstrDefExt = extension.c_str();
+    question.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                     OFN_DONTADDTORECENT | OFN_NOTESTFILECREATE | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&question)) {
+      return {};
+    }
+    const QString chosen = QDir::fromNativeSeparators(QString::fromWCharArray(name.data()));
+    const QString refused = RefusedTypedName(QFileInfo(chosen).fileName(), chosen);
+    if (refused.isEmpty()) {
+      return chosen;
+    }
+    ShowMessageBox(QStringLiteral("Нельзя сохранить файл «%1»: %2.")
+                       .arg(QDir::toNativeSeparators(chosen), refused));
+    start = QFileInfo(chosen).fileName();
+  }
+}
+
+}  // namespace
+
+QString AskSaveFileName(QWidget* window, const QString& title, const QString& path,
+                        const QString& filter) {
+  return AskInSystemDialog(window, title, path, filter);
+}
+
+#else
+
 QString AskSaveFileName(QWidget* window, const QString& title, const QString& path,
                         const QString& filter) {
   return AskThroughKeptDialog(window, title, path, filter);
 }
+
+#endif
 
 bool AskPrinterSetup(QWidget* window, QPrinter& printer) {
   QPrintDialog dialog(&printer, window);

@@ -9,7 +9,8 @@ class QPrinter;
 class QWidget;
 
 // The file to write, or an empty name where the user cancelled: the file dialog, over `window`,
-// opened at `path` (a folder and the suggested name), offering `filter`. A typed name that
+// opened at `path` (a folder and the suggested name), offering `filter`. On Windows it is the
+// system's own save dialog, as Qt's makes its registry key as soon as it is made. A typed name that
 // cannot be taken as typed (a quote, which the dialog would read as a list of names; a name
 // longer than the file system holds; a pipe, a device or a folder) is refused with a message,
 // and the dialog stays open for another.
