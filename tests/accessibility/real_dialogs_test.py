@@ -6,8 +6,8 @@ Runs the program under a display of its own with Qt's AT-SPI bridge on (see desk
 AT-SPI only reads what shows (and fills the print dialog's file name field). After a Calculate:
 - Ctrl+Shift+S, a name typed, Enter: the CSV is written;
 - Ctrl+Shift+S and Esc: nothing;
-- Ctrl+Shift+S with a name holding a quote, and with a name of 256 bytes: a box says why, the
-  dialog stays open for another name, Esc closes it; no file;
+- Ctrl+Shift+S with a name holding a quote, with a name of 256 bytes, and with a named pipe: a
+  box says why, the dialog stays open for another name, Esc closes it; no file, the pipe a pipe;
 - Ctrl+P, a named pipe with no reader as the file to print into, Enter: a box says why at once
   (Qt's own check would wait for a reader for ever), the dialog stays; then a PDF's name, Enter:
   the PDF is written;
@@ -19,6 +19,7 @@ Usage: real_dialogs_test.py PATH/TO/Project1
 
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import time
@@ -132,6 +133,7 @@ def inside(program):
         for what, name, words in (
             ("a quote", os.path.join(home, 'lesson "one".csv'), "кавычк"),
             ("256 bytes", os.path.join(home, "a" * 252 + ".csv"), "длиннее 255 байт"),
+            ("a pipe", pipe, "не обычный файл"),
         ):
             opened = save_dialog()
             if not opened:
@@ -149,7 +151,10 @@ def inside(program):
                                f"the dialog back after {what}"), f"{what}: the dialog went")
             key("Escape")
             wait_for(lambda: dialog() is None, f"the dialog closed after {what}")
-            check(not os.path.exists(name), f"{what}: a file was written")
+            if name == pipe:
+                check(stat.S_ISFIFO(os.stat(pipe).st_mode), f"{what}: it is no longer a pipe")
+            else:
+                check(not os.path.exists(name), f"{what}: a file was written")
 
         # Printing into a pipe with no reader: refused at once; then into a PDF.
         window_active()
