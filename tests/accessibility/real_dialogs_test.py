@@ -9,8 +9,8 @@ AT-SPI only reads what shows (and fills the print dialog's file name field). Aft
 - Ctrl+Shift+S with a name holding a quote, with a name of 256 bytes, and with a named pipe: a
   box says why, the dialog stays open for another name, Esc closes it; no file, the pipe a pipe;
 - Ctrl+P, a named pipe with no reader as the file to print into, Enter: a box says why at once
-  (Qt's own check would wait for a reader for ever), the dialog stays; then a PDF's name, Enter:
-  the PDF is written;
+  (Qt's own check would wait for a reader for ever), the dialog stays; its «…» opens a file
+  dialog, Esc closes it; then a PDF's name, Enter: the PDF is written;
 - the window closed (Alt+F4), the program ends: its home and XDG folders hold the two files and
   the pipe, and nothing else (no QtProject.conf, no other settings).
 
@@ -175,6 +175,17 @@ def inside(program):
                     print(f"the pipe: the box came after {time.monotonic() - started:.2f} s")
                     key("Return")
                     wait_for(lambda: not box_saying("не обычный файл")(), "the box closed")
+                # Its «…» asks in the program's own file dialog, which writes no settings.
+                browse = find(printing, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                              and o.name == "..." and showing(o))
+                if check(browse is not None, "the print dialog's «…» button"):
+                    browse.queryAction().doAction(0)
+                    asked = wait_for(lambda: any(d.name == "Печать в файл" for d in dialogs()),
+                                     "the file dialog of «…»")
+                    if asked:
+                        key("Escape")
+                        wait_for(lambda: not any(d.name == "Печать в файл" for d in dialogs()),
+                                 "the file dialog of «…» closed")
                 field.queryEditableText().setTextContents(pdf)
                 key("Return")
                 check(wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0,
