@@ -15,9 +15,9 @@
 #include <cmath>
 #include <string>
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <process.h>
-#else
+#elif !defined(__EMSCRIPTEN__)
 #include <unistd.h>
 #endif
 
@@ -126,6 +126,12 @@ constexpr char Refitted[] = "FLIGHT_SCALE_FACTOR_FITTED";
 // largest factor, in thousandths, at which it fits. Qt takes the factor only as it makes the
 // application object, so that is the only way to change it. Returns where it does not.
 void StartAgainAtAFittingScale(const QRect& outer, const QRect& available) {
+#ifdef __EMSCRIPTEN__
+  // The page's program cannot start itself again (nor does a browser set the variable).
+  (void)outer;
+  (void)available;
+  return;
+#else
   if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || qEnvironmentVariableIsSet(Refitted)) {
     return;
   }
@@ -138,7 +144,7 @@ void StartAgainAtAFittingScale(const QRect& outer, const QRect& available) {
   }
   qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting, 'f', 3));
   qputenv(Refitted, "1");
-#ifdef _WIN32
+#if defined(_WIN32)
   const std::wstring program = QCoreApplication::applicationFilePath().toStdWString();
   const wchar_t* const arguments[] = {program.c_str(), nullptr};
   _wexecv(program.c_str(), arguments);
@@ -149,6 +155,7 @@ void StartAgainAtAFittingScale(const QRect& outer, const QRect& available) {
 #endif
   // Not started again: on at this factor, with the window at the screen's top-left corner.
   qunsetenv(Refitted);
+#endif
 }
 
 }  // namespace
