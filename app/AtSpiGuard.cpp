@@ -65,6 +65,23 @@ int Clamped(int value, int low, int high) {
   return std::clamp(value, low, high);
 }
 
+// How many actions the adaptor offers for the object: its own, and a value's steps.
+int ActionCount(QAccessibleInterface& target) {
+  QStringList names;
+  if (QAccessibleActionInterface* actions = target.actionInterface()) {
+    names = actions->actionNames();
+  }
+  if (target.valueInterface() != nullptr) {
+    for (const QString& step : {QAccessibleActionInterface::increaseAction(),
+                                QAccessibleActionInterface::decreaseAction()}) {
+      if (!names.contains(step)) {
+        names << step;
+      }
+    }
+  }
+  return static_cast<int>(names.size());
+}
+
 // A connection that was never opened: what the adaptor sends through it goes nowhere.
 QDBusConnection Nowhere() {
   return QDBusConnection(QStringLiteral("flight-nowhere"));
@@ -131,7 +148,8 @@ class Guard : public QDBusVirtualObject {
       }
       return false;
     }
-    if (interface == ActionInterface && member == u"DoAction" && arguments.size() == 1) {
+    if (interface == ActionInterface && member == u"DoAction" && arguments.size() == 1 &&
+        arguments[0].toInt() >= 0 && arguments[0].toInt() < ActionCount(target)) {
       // Answered now; done once the bus's call has returned, by the adaptor as it would have,
       // its late answer sent nowhere. Inside a box's or a dialog's own loop too.
       connection.send(message.createReply(true));

@@ -81,6 +81,14 @@ def inside(program):
         description = image.description
 
         try:
+            # An action the button has not: refused at once (an error or false), never done.
+            started = time.monotonic()
+            try:
+                done = button1.queryAction().doAction(99)
+            except Exception:  # the refusal, as an error reply
+                done = False
+            check(time.monotonic() - started <= LIMIT, "DoAction 99: not answered in time")
+            check(not done, "DoAction 99 on «Рассчитать!» was taken as done")
             attack_the_table(timed, check, combo)
             attack_read_only_texts(timed, check, (edit3, edit4, memo))
             check(text_of(edit3) == "2.551", f"the height now reads {text_of(edit3)!r}")
