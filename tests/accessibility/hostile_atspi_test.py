@@ -11,9 +11,10 @@ After one Calculate (10 m/s at 45 degrees, the animation off) it asks:
   and so does the plot's description of the history;
 - InsertText with a length of 2^31 - 1 and at an offset of 2^31 - 1, GetRangeExtents over
   0 .. 2^31 - 1 and GetBoundedRanges on the speed field: each answered, soundly;
-- DoAction on the lesson menu's items that open a box or a dialog: answered before the box or
-  dialog runs; then the box's «OK» and the dialogs' cancel buttons pressed through AT-SPI while
-  their command runs close them.
+- DoAction with an action the button has not: refused;
+- DoAction on «Рассчитать!» with a speed of 0 and on the lesson menu's items that open a box or
+  a dialog: answered before the box or dialog runs; then the box's «OK» and the dialogs' cancel
+  buttons pressed through AT-SPI while their command runs close them.
 
 Usage: hostile_atspi_test.py PATH/TO/Project1
 """
@@ -243,14 +244,10 @@ def attack_through_actions(timed, check, wait_for, window_app, pyatspi):
     app = find(desktop, lambda o: o.getRole() == pyatspi.ROLE_APPLICATION
                and o.get_process_id() == window_app.pid)
     window = find(app, lambda o: o.getRole() == pyatspi.ROLE_FRAME and o.childCount == 25)
-    items = [
-        ("«Команды графика»", "Команды графика", ("OK",)),
-        ("«Сохранить таблицу полётов…»", "Сохранить таблицу полётов…", ("Cancel", "Отмена")),
-        ("«Печать…»", "Печать…", ("Cancel", "Отмена")),
-    ]
-    for label, item_name, closers in items:
-        # The lesson menu, opened by its key with the focus in the window. A popup menu is no
-        # child of the application on the bus: it is found by the events it sends as it opens.
+    def menu_item(item_name):
+        """The lesson menu's item, the menu opened by its key with the focus in the window. A
+        popup menu is no child of the application on the bus: it is found by the events it sends
+        as it opens."""
         wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the window active")
         heard.clear()
         open_lesson_menu(window_app.pid)
@@ -265,7 +262,24 @@ def attack_through_actions(timed, check, wait_for, window_app, pyatspi):
                                 and o.name == item_name)
             return None
 
-        item = wait_for(shown_item, f"the menu item {label}")
+        return wait_for(shown_item, f"the menu item {item_name}")
+
+    speed, calculate = window.getChildAtIndex(3), window.getChildAtIndex(7)
+
+    def calculate_a_speed_of_zero():
+        """«Рассчитать!» with a speed of 0, which it rejects with a box."""
+        speed.queryEditableText().setTextContents("0")
+        return calculate
+
+    items = [
+        ("«Рассчитать!» with a speed of 0", calculate_a_speed_of_zero, ("OK",)),
+        ("«Команды графика»", lambda: menu_item("Команды графика"), ("OK",)),
+        ("«Сохранить таблицу полётов…»", lambda: menu_item("Сохранить таблицу полётов…"),
+         ("Cancel", "Отмена")),
+        ("«Печать…»", lambda: menu_item("Печать…"), ("Cancel", "Отмена")),
+    ]
+    for label, find_item, closers in items:
+        item = find_item()
         if item is None:
             continue
         timed(f"DoAction on {label}", lambda: item.queryAction().doAction(0))
@@ -280,6 +294,7 @@ def attack_through_actions(timed, check, wait_for, window_app, pyatspi):
                         if closer.getState() is not None else True,
                         f"what {label} opened closed by its button")
         check(gone, f"{label}: its box or dialog still shows")
+    speed.queryEditableText().setTextContents("10")
 
 
 if __name__ == "__main__":
