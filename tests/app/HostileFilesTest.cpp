@@ -307,6 +307,14 @@ TEST_P(OddNameTest, IsWrittenWholeAtThatName) {
                              ? QByteArray("IEND\xAE\x42\x60\x82")
                              : QByteArray("%%EOF\n");
   EXPECT_TRUE(written.endsWith(end)) << written.right(16).toHex().toStdString();
+#ifndef _WIN32
+  // As any new file: readable by others as the user's umask allows, not the temporary's 0600.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat made {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OddNameTest,
