@@ -324,6 +324,29 @@ INSTANTIATE_TEST_SUITE_P(Files, OddNameTest,
                                   std::get<1>(info.param).Name;
                          });
 
+#ifndef _WIN32
+// An old file replaced keeps its permissions, and a link to it stays a link to the new content.
+TEST_F(FileCommandTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
+  const QString old = folder.filePath("урок.csv");
+  const QString link = folder.filePath("ссылка.csv");
+  {
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+  }
+  ASSERT_EQ(chmod(QFile::encodeName(old).constData(), 0604), 0);
+  ASSERT_TRUE(QFile::link(old, link));
+
+  Run(Commands[0], link);
+
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+  EXPECT_TRUE(FileContent(old).endsWith("\r\n")) << "the table is not in the file linked to";
+  struct stat now {};
+  ASSERT_EQ(stat(QFile::encodeName(old).constData(), &now), 0);
+  EXPECT_EQ(now.st_mode & 0777, 0604u);
+}
+#endif
+
 // A full disk and a read-only one, mounted by hostile_files.py in a mount namespace of the
 // test's own (FLIGHT_FULL_DISK, FLIGHT_READ_ONLY_DISK: their folders); skipped elsewhere.
 class SmallDisk : public FileCommandTest, public testing::WithParamInterface<FileCommand> {
