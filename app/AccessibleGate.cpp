@@ -82,7 +82,10 @@ class GatedInterface : public QAccessibleInterface,
   QAccessibleInterface* focusChild() const override { return inner_->focusChild(); }
   QAccessibleInterface* childAt(int x, int y) const override { return inner_->childAt(x, y); }
   QAccessibleInterface* parent() const override { return inner_->parent(); }
-  QAccessibleInterface* child(int index) const override { return inner_->child(index); }
+  QAccessibleInterface* child(int index) const override {
+    // Qt's table warns of every index it has not; none is none.
+    return index >= 0 && index < inner_->childCount() ? inner_->child(index) : nullptr;
+  }
   int childCount() const override { return inner_->childCount(); }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (child == nullptr || child == &noCell_) {
@@ -146,9 +149,11 @@ class GatedInterface : public QAccessibleInterface,
     Text()->selection(index, start, end);
   }
   int selectionCount() const override { return Text()->selectionCount(); }
+  // Selections and the caret kept within the text (Qt's help box warns of every offset past it).
   void addSelection(int start, int end) override {
     if (Open()) {
-      Text()->addSelection(start, end);
+      const auto [from, to] = WithinText(start, end);
+      Text()->addSelection(from, to);
     }
   }
   void removeSelection(int index) override {
@@ -158,13 +163,14 @@ class GatedInterface : public QAccessibleInterface,
   }
   void setSelection(int index, int start, int end) override {
     if (Open()) {
-      Text()->setSelection(index, start, end);
+      const auto [from, to] = WithinText(start, end);
+      Text()->setSelection(index, from, to);
     }
   }
   int cursorPosition() const override { return Text()->cursorPosition(); }
   void setCursorPosition(int position) override {
     if (Open()) {
-      Text()->setCursorPosition(position);
+      Text()->setCursorPosition(std::clamp(position, 0, Text()->characterCount()));
     }
   }
   // The text questions are answered here from the control's text: Qt 6.4's own answers loop for

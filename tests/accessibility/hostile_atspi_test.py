@@ -11,6 +11,9 @@ After one Calculate (10 m/s at 45 degrees, the animation off) it asks:
   and so does the plot's description of the history;
 - InsertText with a length of 2^31 - 1 and at an offset of 2^31 - 1, GetRangeExtents over
   0 .. 2^31 - 1 and GetBoundedRanges on the speed field: each answered, soundly;
+- every text, table, component and value call of every object of the window with the extreme
+  arguments (-2^31, -3, -1, 0, 1, 2, 11, 2^31 - 1 in every place): each answered in time (a
+  value or an error), the program alive;
 - DoAction with an action the button has not: refused;
 - DoAction on «Рассчитать!» with a speed of 0 and on the lesson menu's items that open a box or
   a dialog: answered before the box or dialog runs; then the box's «OK» and the dialogs' cancel
@@ -97,6 +100,7 @@ def inside(program):
             check(image.description == description,
                   f"the plot's description changed: {image.description!r}")
             attack_the_field(timed, check, edit1)
+            sweep_every_object(check, window, window_app)
             attack_through_actions(timed, check, wait_for, window_app, pyatspi)
         except Unanswered:
             pass  # counted already; nothing more is asked of a program that may be stuck
@@ -196,6 +200,81 @@ def attack_the_field(timed, check, field):
                                                                             0))
     check(list(ranges) == [], f"bounded ranges {ranges!r}")
     check(text_of(field) == "10", f"speed at the end: {text_of(field)!r}")
+
+
+EXTREMES = (-2**31, -3, -1, 0, 1, 2, 11, HUGE)
+
+
+def sweep_every_object(check, window, window_app):
+    """Every call that takes numbers, with the extremes in every place, on every object of the
+    window (its controls and their children): each answered within the limit, a value or an
+    error reply; the program alive after each."""
+    objects, pending = [], [(window, 0)]
+    while pending:
+        current, depth = pending.pop()
+        objects.append(current)
+        if depth < 3:
+            pending.extend((current.getChildAtIndex(i), depth + 1)
+                           for i in range(min(current.childCount, 40)))
+    calls = []
+    for o in objects:
+        for kind, query in (("text", o.queryText), ("table", o.queryTable),
+                            ("component", o.queryComponent), ("value", o.queryValue)):
+            try:
+                face = query()
+            except NotImplementedError:
+                continue
+            if kind == "text":
+                for a in EXTREMES:
+                    calls += [(o, "GetCharacterExtents", lambda f=face, a=a: f.getCharacterExtents(a, 0)),
+                              (o, "GetAttributeRun", lambda f=face, a=a: f.getAttributeRun(a, True)),
+                              (o, "SetCaretOffset", lambda f=face, a=a: f.setCaretOffset(a)),
+                              (o, "GetSelection", lambda f=face, a=a: f.getSelection(a)),
+                              (o, "RemoveSelection", lambda f=face, a=a: f.removeSelection(a))]
+                    for b in EXTREMES:
+                        calls += [(o, "GetText", lambda f=face, a=a, b=b: f.getText(a, b)),
+                                  (o, "GetRangeExtents",
+                                   lambda f=face, a=a, b=b: f.getRangeExtents(a, b, 0)),
+                                  (o, "AddSelection", lambda f=face, a=a, b=b: f.addSelection(a, b)),
+                                  (o, "SetSelection",
+                                   lambda f=face, a=a, b=b: f.setSelection(0, a, b)),
+                                  (o, "GetTextAtOffset",
+                                   lambda f=face, a=a, b=b: f.getTextAtOffset(a, b % 7))]
+            elif kind == "table":
+                for a in EXTREMES:
+                    calls += [(o, "GetRowDescription", lambda f=face, a=a: f.getRowDescription(a)),
+                              (o, "GetColumnHeader", lambda f=face, a=a: f.getColumnHeader(a)),
+                              (o, "GetRowHeader", lambda f=face, a=a: f.getRowHeader(a)),
+                              (o, "GetRowAtIndex", lambda f=face, a=a: f.getRowAtIndex(a)),
+                              (o, "GetColumnAtIndex", lambda f=face, a=a: f.getColumnAtIndex(a)),
+                              (o, "IsRowSelected", lambda f=face, a=a: f.isRowSelected(a))]
+                    for b in EXTREMES:
+                        calls += [(o, "GetAccessibleAt", lambda f=face, a=a, b=b: f.getAccessibleAt(a, b)),
+                                  (o, "GetIndexAt", lambda f=face, a=a, b=b: f.getIndexAt(a, b)),
+                                  (o, "GetRowExtentAt", lambda f=face, a=a, b=b: f.getRowExtentAt(a, b)),
+                                  (o, "GetColumnExtentAt",
+                                   lambda f=face, a=a, b=b: f.getColumnExtentAt(a, b)),
+                                  (o, "IsSelected", lambda f=face, a=a, b=b: f.isSelected(a, b))]
+            elif kind == "component":
+                for a in EXTREMES:
+                    calls += [(o, "GetAccessibleAtPoint",
+                               lambda f=face, a=a: f.getAccessibleAtPoint(a, a, 0)),
+                              (o, "Contains", lambda f=face, a=a: f.contains(a, a, 0))]
+    slowest = 0.0
+    for control, name, call in calls:
+        started = time.monotonic()
+        try:
+            call()
+        except Exception as error:  # an error reply is an answer; no reply is none
+            if "reply" in str(error).lower() or window_app.poll() is not None:
+                check(False, f"sweep: {name} on {control.name!r}: no answer ({error})")
+                raise Unanswered from error
+        took = time.monotonic() - started
+        slowest = max(slowest, took)
+        if not check(took <= LIMIT, f"sweep: {name} on {control.name!r}: {took:.2f} s"):
+            raise Unanswered
+    check(window_app.poll() is None, "sweep: the program is gone")
+    print(f"sweep: {len(calls)} calls over {len(objects)} objects, the slowest {slowest:.3f} s")
 
 
 def find(root, predicate, depth=0):
