@@ -45,8 +45,10 @@ class CheckingFileDialog : public QFileDialog {
     const QString typed = typedName != nullptr ? typedName->text() : QFileInfo(path).fileName();
     const QString refused = RefusedTypedName(typed, path);
     if (!refused.isEmpty()) {
+      // The name as typed where the dialog's reading of it (quotes as a list) is not it.
+      const QString named = path.isEmpty() || typed.contains(u'"') ? typed : path;
       ShowMessageBox(QStringLiteral("Нельзя сохранить файл «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(path.isEmpty() ? typed : path), refused));
+                         .arg(QDir::toNativeSeparators(named), refused));
       return;
     }
     QFileDialog::accept();
