@@ -32,6 +32,10 @@ class CheckingFileDialog : public QFileDialog {
     setWindowModality(Qt::ApplicationModal);
   }
 
+  // Gives up its window between questions (a hidden window would stay among the program's
+  // windows for screen readers); the next question makes it anew.
+  void ReleaseWindow() { destroy(); }
+
  protected:
   void accept() override {
     const QStringList files = selectedFiles();
@@ -78,10 +82,10 @@ QString AskThroughKeptDialog(QWidget* over, const QString& title, const QString&
   if (over != nullptr && dialog.windowHandle() != nullptr) {
     dialog.windowHandle()->setTransientParent(over->window()->windowHandle());
   }
-  if (dialog.exec() != QDialog::Accepted) {
-    return {};
-  }
-  return dialog.selectedFiles().value(0);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
+  dialog.ReleaseWindow();
+  return chosen;
 }
 
 }  // namespace

@@ -324,10 +324,14 @@ def attack_through_actions(timed, check, wait_for, window_app, pyatspi):
                and o.get_process_id() == window_app.pid)
     window = find(app, lambda o: o.getRole() == pyatspi.ROLE_FRAME and o.childCount == 25)
     def menu_item(item_name):
-        """The lesson menu's item, the menu opened by its key with the focus in the window. A
-        popup menu is no child of the application on the bus: it is found by the events it sends
-        as it opens."""
+        """The lesson menu's item, the menu opened by its key with the focus on a button (in a
+        text field the key opens the field's own menu). A popup menu is no child of the
+        application on the bus: it is found by the events it sends as it opens."""
         wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), "the window active")
+        help_button = window.getChildAtIndex(23)
+        help_button.queryComponent().grabFocus()
+        wait_for(lambda: help_button.getState().contains(pyatspi.STATE_FOCUSED),
+                 "the focus on «О программе»")
         heard.clear()
         open_lesson_menu(window_app.pid)
 
