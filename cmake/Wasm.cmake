@@ -31,7 +31,10 @@ function(flight_wasm_finish)
     # input meanwhile.
     target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp
                                     ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/WindowFocus.cpp
                                     ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp)
+    # The mirror switches Qt's accessibility events on through the platform's interface.
+    target_link_libraries(Project1 PRIVATE Qt6::GuiPrivate)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)

@@ -20,6 +20,8 @@
 
 // web/AccessibilityMirror.cpp
 void StartAccessibilityMirror();
+// web/WindowFocus.cpp: the window made active again when a box or the menu closes
+void StartKeepingFocus();
 // web/WebOutput.cpp: the lesson's results through the browser's clipboard, downloads, printing
 void UseWebOutput();
 
@@ -39,6 +41,7 @@ void SetUpForThePage() {
   message.setHintingPreference(QFont::PreferVerticalHinting);
   QGuiApplication::setFont(message);
   StartAccessibilityMirror();
+  StartKeepingFocus();
   UseWebOutput();
 }
 

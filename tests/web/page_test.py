@@ -417,7 +417,7 @@ def box_texts(page):
     """The texts of the page's tree while a box is open, from the accessibility tree (the box's
     message among them); None without a box."""
     nodes = page.ax_nodes()
-    if not [n for n in nodes if n['role'] == 'alertdialog']:
+    if not [n for n in nodes if n['role'] == 'dialog']:
         return None
     return [n['name'] for n in nodes if n['role'] == 'StaticText']
 
@@ -787,7 +787,7 @@ def main():
         page.click('Button1')
         time.sleep(0.5)
         page.screenshot('box')
-        boxes = [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+        boxes = [n for n in page.ax_nodes() if n['role'] == 'dialog']
         check([n['name'] for n in boxes] == ['Project1'],
               'a rejected speed opens one box captioned Project1 (%r)' % boxes)
         texts = [n['name'] for n in page.ax_nodes() if n['role'] == 'StaticText']
@@ -795,7 +795,7 @@ def main():
         page.keys(Keys.ENTER)
         time.sleep(0.5)
         page.screenshot('box-closed')
-        check(not [n for n in page.ax_nodes() if n['role'] == 'alertdialog'],
+        check(not [n for n in page.ax_nodes() if n['role'] == 'dialog'],
               'Enter closes the box')
 
         # Every way into a command that waits in a box: the program waits only along the
@@ -805,11 +805,11 @@ def main():
         def box_opens_and_closes(open_box, what):
             open_box()
             time.sleep(0.6)
-            boxes = [n['name'] for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            boxes = [n['name'] for n in page.ax_nodes() if n['role'] == 'dialog']
             page.screenshot('box-' + what.replace(' ', '-'))
             page.keys(Keys.ENTER)
             time.sleep(0.5)
-            closed = not [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            closed = not [n for n in page.ax_nodes() if n['role'] == 'dialog']
             check(boxes == ['Project1'] and closed,
                   '%s opens the box captioned Project1 and Enter closes it (%r)' % (what, boxes))
 
