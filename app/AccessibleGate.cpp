@@ -1,17 +1,58 @@
 #include "app/AccessibleGate.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/AccessibleText.h"
+#include "app/AtSpiGuard.h"
 #include "app/CommandGuard.h"
 
 namespace {
+
+// The answer for a cell a table does not have: invalid, no extent, not selected, nowhere. Never
+// registered with Qt (an invalid interface gets no id), it lives as long as its table's.
+class NoCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  bool isValid() const override { return false; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface
+               ? static_cast<QAccessibleTableCellInterface*>(this)
+               : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return -1; }
+  int rowIndex() const override { return -1; }
+  int columnExtent() const override { return 0; }
+  int rowExtent() const override { return 0; }
+  QAccessibleInterface* table() const override { return nullptr; }
+};
 
 // Forwards to Qt's interface for the same control; every change passes the gate first.
 class GatedInterface : public QAccessibleInterface,
@@ -21,8 +62,8 @@ class GatedInterface : public QAccessibleInterface,
                        public QAccessibleValueInterface,
                        public QAccessibleTableInterface {
  public:
-  explicit GatedInterface(QAccessibleInterface* inner)
-      : inner_(inner), innerId_(QAccessible::uniqueId(inner)) {}
+  GatedInterface(QAccessibleInterface* inner, bool gated)
+      : inner_(inner), innerId_(QAccessible::uniqueId(inner)), gated_(gated) {}
   ~GatedInterface() override {
     // Qt's interface stays registered under its own id; it goes with this one.
     if (QAccessible::accessibleInterface(innerId_) == inner_) {
@@ -41,14 +82,20 @@ class GatedInterface : public QAccessibleInterface,
   QAccessibleInterface* focusChild() const override { return inner_->focusChild(); }
   QAccessibleInterface* childAt(int x, int y) const override { return inner_->childAt(x, y); }
   QAccessibleInterface* parent() const override { return inner_->parent(); }
-  QAccessibleInterface* child(int index) const override { return inner_->child(index); }
+  QAccessibleInterface* child(int index) const override {
+    // Qt's table warns of every index it has not; none is none.
+    return index >= 0 && index < inner_->childCount() ? inner_->child(index) : nullptr;
+  }
   int childCount() const override { return inner_->childCount(); }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || child == &noCell_) {
+      return -1;  // Qt's table would ask the no-cell for its parent, which it has not
+    }
     return inner_->indexOfChild(child);
   }
   QString text(QAccessible::Text t) const override { return inner_->text(t); }
   void setText(QAccessible::Text t, const QString& text) override {
-    if (Open()) {
+    if (Open() && (t != QAccessible::Value || Writable())) {
       inner_->setText(t, text);
     }
   }
@@ -102,9 +149,11 @@ class GatedInterface : public QAccessibleInterface,
     Text()->selection(index, start, end);
   }
   int selectionCount() const override { return Text()->selectionCount(); }
+  // Selections and the caret kept within the text (Qt's help box warns of every offset past it).
   void addSelection(int start, int end) override {
     if (Open()) {
-      Text()->addSelection(start, end);
+      const auto [from, to] = WithinText(start, end);
+      Text()->addSelection(from, to);
     }
   }
   void removeSelection(int index) override {
@@ -114,13 +163,14 @@ class GatedInterface : public QAccessibleInterface,
   }
   void setSelection(int index, int start, int end) override {
     if (Open()) {
-      Text()->setSelection(index, start, end);
+      const auto [from, to] = WithinText(start, end);
+      Text()->setSelection(index, from, to);
     }
   }
   int cursorPosition() const override { return Text()->cursorPosition(); }
   void setCursorPosition(int position) override {
     if (Open()) {
-      Text()->setCursorPosition(position);
+      Text()->setCursorPosition(std::clamp(position, 0, Text()->characterCount()));
     }
   }
   // The text questions are answered here from the control's text: Qt 6.4's own answers loop for
@@ -166,20 +216,24 @@ class GatedInterface : public QAccessibleInterface,
     return attributes;
   }
 
-  // QAccessibleEditableTextInterface
+  // QAccessibleEditableTextInterface: never for a read-only text (the results, the help), which
+  // a screen reader could otherwise rewrite while the control itself refuses the keyboard; the
+  // offsets kept within the text (Qt's fields pad a text with spaces up to any offset).
   void deleteText(int start, int end) override {
-    if (Open()) {
-      Editable()->deleteText(start, end);
+    if (Open() && Writable()) {
+      const auto [from, to] = WithinText(start, end);
+      Editable()->deleteText(from, to);
     }
   }
   void insertText(int offset, const QString& text) override {
-    if (Open()) {
-      Editable()->insertText(offset, text);
+    if (Open() && Writable()) {
+      Editable()->insertText(std::clamp(offset, 0, Text()->characterCount()), text);
     }
   }
   void replaceText(int start, int end, const QString& text) override {
-    if (Open()) {
-      Editable()->replaceText(start, end, text);
+    if (Open() && Writable()) {
+      const auto [from, to] = WithinText(start, end);
+      Editable()->replaceText(from, to, text);
     }
   }
 
@@ -197,8 +251,15 @@ class GatedInterface : public QAccessibleInterface,
   // QAccessibleTableInterface
   QAccessibleInterface* caption() const override { return Table()->caption(); }
   QAccessibleInterface* summary() const override { return Table()->summary(); }
+  // Never null: Qt 6.4's AT-SPI adaptor asks a cell it was given for its extents and selection
+  // without looking, so a cell that does not exist is the no-cell (no extent, not selected,
+  // invalid, which the adaptor names as no object).
   QAccessibleInterface* cellAt(int row, int column) const override {
-    return Table()->cellAt(row, column);
+    QAccessibleInterface* cell = nullptr;
+    if (row >= 0 && column >= 0 && row < Table()->rowCount() && column < Table()->columnCount()) {
+      cell = Table()->cellAt(row, column);
+    }
+    return cell != nullptr ? cell : &noCell_;
   }
   int selectedCellCount() const override { return Table()->selectedCellCount(); }
   QList<QAccessibleInterface*> selectedCells() const override { return Table()->selectedCells(); }
@@ -223,8 +284,17 @@ class GatedInterface : public QAccessibleInterface,
   }
 
  private:
-  // The gate: changes pass only while no command runs.
-  static bool Open() { return !CommandRunning(); }
+  // The gate: changes pass only while no command runs, except in the program's dialogs (a
+  // message box, the file and the print dialog), which are part of the running command.
+  bool Open() const { return !gated_ || !CommandRunning(); }
+  // A range of offsets kept within the text (-1 as the end: the end of the text).
+  std::pair<int, int> WithinText(int start, int end) const {
+    const int length = Text()->characterCount();
+    const int to = end == -1 ? length : std::clamp(end, 0, length);
+    return {std::min(std::clamp(start, 0, length), to), to};
+  }
+  // Whether the control's text may be edited: not where it is read-only.
+  bool Writable() const { return !inner_->state().readOnly; }
 
   // Called only through interface_cast, which offers a kind only where Qt's interface has it.
   QAccessibleActionInterface* Action() const { return inner_->actionInterface(); }
@@ -244,6 +314,8 @@ class GatedInterface : public QAccessibleInterface,
 
   QAccessibleInterface* inner_;
   QAccessible::Id innerId_;
+  bool gated_;
+  mutable NoCell noCell_;
 };
 
 // The windows whose controls are gated, each until it is destroyed.
@@ -262,10 +334,23 @@ bool InsideGatedWindow(const QObject* object) {
   return false;
 }
 
+// Whether the control lies in one of the program's dialogs (a message box, the file or the print
+// dialog), whose buttons must work while the command that opened it runs.
+bool InsideDialog(const QObject* object) {
+  for (const QObject* o = object; o != nullptr; o = o->parent()) {
+    if (qobject_cast<const QDialog*>(o) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool makingQtsOwn = false;  // the factory is asking Qt for the interface it wraps
 
+// Every widget of the program gets the sound answers (the no-cell, read-only texts); the gate
+// closes for the gated windows' controls alone.
 QAccessibleInterface* GatedControls(const QString&, QObject* object) {
-  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || !InsideGatedWindow(object)) {
+  if (makingQtsOwn || object == nullptr || !object->isWidgetType() || GatedWindows().empty()) {
     return nullptr;
   }
   // Qt's own interface for the control, from the factories installed before this one. Qt keeps it
@@ -273,7 +358,9 @@ QAccessibleInterface* GatedControls(const QString&, QObject* object) {
   makingQtsOwn = true;
   QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);
   makingQtsOwn = false;
-  return own != nullptr ? new GatedInterface(own) : nullptr;
+  return own != nullptr
+             ? new GatedInterface(own, InsideGatedWindow(object) && !InsideDialog(object))
+             : nullptr;
 }
 
 }  // namespace
@@ -281,6 +368,7 @@ QAccessibleInterface* GatedControls(const QString&, QObject* object) {
 void GateAccessibleChanges(QObject* window) {
   static const bool installed = [] {
     QAccessible::installFactory(GatedControls);
+    GuardAtSpiCalls();
     return true;
   }();
   (void)installed;

@@ -1,33 +1,37 @@
 #include "app/DesktopLessonOutput.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "app/DesktopDialogs.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/WholeFile.h"
 
 namespace {
 
 QString AskFileNameInDialog(QWidget* window, const QString& suggestedName, const QString& filter) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QFileDialog::getSaveFileName(window, QStringLiteral("Сохранить"),
-                                      QDir(folder).filePath(suggestedName), filter);
+  return AskSaveFileName(window, QStringLiteral("Сохранить"), QDir(folder).filePath(suggestedName),
+                         filter);
 }
 
-bool AskPrinterInDialog(QWidget* window, QPrinter& printer) {
-  QPrintDialog dialog(&printer, window);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  return dialog.exec() == QDialog::Accepted;
+// Whether the printer prints into a PDF file (the print dialog's «Print to file»), which is then
+// composed in memory and written whole or not at all: Qt's own PDF printer truncates the file
+// first and passes over every failed write.
+bool PrintsIntoFile(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
 // Which columns hold numbers and are aligned to the right: all but the colour's name.
@@ -121,7 +125,7 @@ TableLayout LayOutTable(const QPaintDevice& device, const QList<QStringList>& ro
 }  // namespace
 
 DesktopLessonOutput::DesktopLessonOutput()
-    : AskFileName(AskFileNameInDialog), AskPrinter(AskPrinterInDialog) {}
+    : AskFileName(AskFileNameInDialog), AskPrinter(AskPrinterSetup) {}
 
 void DesktopLessonOutput::CopyText(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
@@ -137,11 +141,12 @@ bool DesktopLessonOutput::SaveFile(QWidget* window, const QString& suggestedName
   if (name.isEmpty()) {
     return false;
   }
-  // Written beside the target and renamed over it, so that a failure leaves no half file.
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+  // Written beside the target, checked to the disk, and only then renamed over it: a failure
+  // leaves the old file as it was, and no half file.
+  const QString failure = WriteWholeFile(name, content);
+  if (!failure.isEmpty()) {
     ShowMessageBox(QStringLiteral("Не удалось сохранить файл «%1»: %2.")
-                       .arg(QDir::toNativeSeparators(name), file.errorString()));
+                       .arg(QDir::toNativeSeparators(name), failure));
     return false;
   }
   return true;
@@ -156,8 +161,24 @@ bool DesktopLessonOutput::Print(QWidget* window, const QImage& plot, const QStri
   if (!AskPrinter(window, printer)) {
     return false;
   }
+  const bool intoFile = PrintsIntoFile(printer);
+  const QString fileName = printer.outputFileName();
+  // Into a file: the same page in the same layout, as a PDF in memory.
+  QByteArray pdf;
+  QBuffer pdfBuffer(&pdf);
+  std::optional<QPdfWriter> pdfWriter;
+  if (intoFile) {
+    pdfBuffer.open(QIODevice::WriteOnly);
+    pdfWriter.emplace(&pdfBuffer);
+    pdfWriter->setPdfVersion(printer.pdfVersion());
+    pdfWriter->setResolution(printer.resolution());
+    pdfWriter->setPageLayout(printer.pageLayout());
+    pdfWriter->setTitle(printer.docName());
+    pdfWriter->setCreator(printer.creator());
+  }
+  QPaintDevice& device = intoFile ? static_cast<QPaintDevice&>(*pdfWriter) : printer;
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  if (!painter.begin(&device)) {
     ShowMessageBox(QStringLiteral("Не удалось начать печать."));
     return false;
   }
@@ -166,6 +187,15 @@ bool DesktopLessonOutput::Print(QWidget* window, const QImage& plot, const QStri
   if (!painter.end()) {
     ShowMessageBox(QStringLiteral("Не удалось завершить печать."));
     return false;
+  }
+  if (intoFile) {
+    pdfWriter.reset();
+    const QString failure = WriteWholeFile(fileName, pdf);
+    if (!failure.isEmpty()) {
+      ShowMessageBox(QStringLiteral("Не удалось напечатать в файл «%1»: %2.")
+                         .arg(QDir::toNativeSeparators(fileName), failure));
+      return false;
+    }
   }
   return true;
 }

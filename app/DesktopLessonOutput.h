@@ -1,7 +1,8 @@
 // The desktop's lesson output: Qt's clipboard, the file dialog and the system's print dialog
 // (Qt Print Support). Not built for the browser, which has its own. The two questions it asks
 // the user (where to save, which printer) are replaceable, so that tests can answer them with a
-// real file without a dialog.
+// real file without a dialog. Every file, a printed PDF included, is written whole or not at
+// all (WholeFile): a failure keeps the old file and says why in Russian.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QByteArray;
 class QMargins;
 class QRect;
 class QWidget;
@@ -19,6 +20,15 @@ void PlaceByFrame(QWidget& window, std::function<QRect(const QMargins&)> outerFo
 
 // The outer frame rectangle for the wanted one on a screen with the given available area.
 QRect FittedOuterGeometry(const QRect& wanted, const QRect& available);
+// Whether a QT_SCALE_FACTOR value is one Qt can scale by: a finite number above 0 (0 would have
+// Qt divide by it, and a negative one turn the window inside out).
+bool UsableScaleFactor(const QByteArray& value);
+// Removes an unusable QT_SCALE_FACTOR from the environment, so that Qt scales by 1. Run before
+// main, so before the application object reads it.
+void DropUnusableScaleFactor();
+
 // Places the window by the wanted outer geometry, fitted to the available area of the screen
-// that holds its top-left corner (the primary screen where none does).
+// that holds its top-left corner (the primary screen where none does). Where QT_SCALE_FACTOR
+// makes even the window's size too large for that area, the program is started again, once,
+// at the largest factor (in thousandths) at which it fits.
 void PlaceOuterGeometry(QWidget& window, const QRect& outer);

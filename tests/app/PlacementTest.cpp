@@ -2,8 +2,11 @@
 // itself. The frames on real screens under a window manager are checked in tests/desktop.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
+
+#include <climits>
 
 #include "app/ProgramIdentity.h"
 #include "platform/shell/WindowPlacement.h"
@@ -31,11 +34,32 @@ TEST(FittedOuterGeometry, KeepsTheLayoutsPlaceWhereItFitsAndMovesJustEnoughWhere
       {"too narrow", {10, 20, 1000, 1000}, {10, 20}},
       {"too low", {10, 20, 1900, 599}, {10, 20}},
       {"half of 1920 x 1080 at scale 2", {0, 0, 960, 540}, {0, 0}},
+      // A scale factor near 0: the screen's edges at the ends of the int range, room to spare.
+      {"edges at the int range's ends",
+       QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)),
+       {88, 93}},
+      {"right and bottom at the int range's end",
+       QRect(QPoint(0, 0), QPoint(INT_MAX, INT_MAX)),
+       {88, 93}},
   };
   for (const Row& row : rows) {
     const QRect fitted = FittedOuterGeometry(wanted, row.Available);
     EXPECT_EQ(fitted.topLeft(), row.Expected) << row.Name;
     EXPECT_EQ(fitted.size(), wanted.size()) << row.Name;
+  }
+}
+
+TEST(ScaleFactor, OnlyAFinitePositiveNumberIsUsable) {
+  const struct {
+    const char* Value;
+    bool Usable;
+  } rows[] = {
+      {"1", true},      {"1.5", true},  {"3", true},   {" 2 ", true},  {"0.25", true},
+      {"0", false},     {"-1", false},  {"-0", false}, {"nan", false}, {"inf", false},
+      {"1e999", false}, {"abc", false}, {"", false},   {"1,5", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(UsableScaleFactor(row.Value), row.Usable) << row.Value;
   }
 }
 

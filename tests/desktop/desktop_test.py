@@ -145,13 +145,23 @@ def run_program(command, env, started, extra=None):
 
 # The outer frame, title bar included, where the main window must open (in screen pixels):
 # at (88, 93), 1020 × 600, where that fits; moved left and up just enough where it does not;
-# at the top-left corner where even its size cannot fit. At scale 2 the 1920 × 1080 screen is
-# 960 × 540 of the window's own pixels, too small for 1020 × 600.
+# at the top-left corner where even its size cannot fit. A scale factor that would make even
+# the size too large is cut to the largest, in thousandths, at which it fits; one that cannot
+# scale is not used.
 EXPECTED_WINDOW = {
     ("1280x1024", None): (88, 93, 1020, 600),
     ("1024x768", None): (4, 93, 1020, 600),  # 1024 − 1020 = 4; 93 + 600 = 693 fits below 768
     ("800x600", None): (0, 0, 1020, 600),
-    ("1920x1080", "2"): (0, 0, 2040, 1200),
+    # At 2 the screen is 960 × 540 of the window's pixels: 2 × min(960/1020, 540/600) = 1.8.
+    # Then it is 1920/1.8 = 1066.7, rounded 1067, of them wide: x = 1067 − 1020 = 47, that is
+    # 84.6, 85 screen pixels; 1080/1.8 = 600 high: y = 0; the size 1836 × 1080.
+    ("1920x1080", "2"): (85, 0, 1836, 1080),
+    # At 3 the screen is 341 × 256 of them: 3 × min(341/1020, 256/600) = 1.00294, cut to 1.002.
+    # Then 1024/1.002 = 1022 wide: x = 2; 768/1.002 = 766 high, room below 93 + 600: y = 93;
+    # the size 1022 × 601.
+    ("1024x768", "3"): (2, 93, 1022, 601),
+    # A factor of 0 cannot scale (Qt would divide by it): the window as without one.
+    ("1024x768", "0"): (4, 93, 1020, 600),
 }
 
 
