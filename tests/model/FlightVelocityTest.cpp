@@ -36,13 +36,12 @@ TEST_P(Velocities, AreTheLaunchVelocityLessTheFall) {
 // 4.9 m/s at 30°: 2.45 up, gone after 0.25 s, the apex; 2.45√3 = 4.2435244785437494 along.
 INSTANTIATE_TEST_SUITE_P(
     Model, Velocities,
-    testing::Values(VelocityCase{"AtLaunch", 10, 45, 0, 7.0710678118654752, 7.0710678118654752},
-                    VelocityCase{"NearTheApex", 10, 45, 0.72, 7.0710678118654752,
-                                 0.0150678118654752},
-                    VelocityCase{"NearTheLanding", 10, 45, 1.44, 7.0710678118654752,
-                                 -7.0409321881345248},
-                    VelocityCase{"AfterOneSecond", 20, 30, 1, 17.320508075688773, 0.2},
-                    VelocityCase{"AtTheApex", 4.9, 30, 0.25, 4.2435244785437494, 0}),
+    testing::Values(
+        VelocityCase{"AtLaunch", 10, 45, 0, 7.0710678118654752, 7.0710678118654752},
+        VelocityCase{"NearTheApex", 10, 45, 0.72, 7.0710678118654752, 0.0150678118654752},
+        VelocityCase{"NearTheLanding", 10, 45, 1.44, 7.0710678118654752, -7.0409321881345248},
+        VelocityCase{"AfterOneSecond", 20, 30, 1, 17.320508075688773, 0.2},
+        VelocityCase{"AtTheApex", 4.9, 30, 0.25, 4.2435244785437494, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // At the landing time T = 2 V sin α / g the body falls as fast as it rose: vy(T) = −vy(0), and
