@@ -6,16 +6,21 @@
 // nothing of the window: no state, no pixel of the plot; the tooltip is a window of its own.
 #pragma once
 
+#include "plot/Redraw.h"
+
 class ImageControl;
 
-// The scale factors [px/m] the plot was last drawn at, those of its labels and trajectories;
-// Shown is false while the plot shows no scale (empty, or the bare axes of a refused Calculate).
+// The scale factors [px/m] the plot was last drawn at, those of its labels and trajectories, and
+// the redraw's layers (which flights, in which order, the grid); Shown is false while the plot
+// shows no scale (empty, or the bare axes of a refused Calculate). The printed page paints the
+// plot from it.
 // Program-wide beside the window's flags (body.cpp): the commands note it as they draw, and only
 // the readout reads it.
 struct PlotScale {
   bool Shown = false;
   double ScaleX = 0.0;  // [px/m]
   double ScaleY = 0.0;  // [px/m]
+  PlotLayers Layers{};
 };
 extern PlotScale ShownScale;
 
