@@ -206,7 +206,14 @@ void PaintFlightNumbers(QPainter& painter, const LessonPage& page, std::vector<P
   const QFont font = Face(14, true);  // [px of the plot] a little above its labels' 11
   const QFontMetricsF metrics(font);
   const QRectF plot(1, 1, PlotGeometry::Width - 2, PlotGeometry::Height - 2);
-  std::vector<QRectF> taken;
+  // The tick labels and the axis titles are kept clear (their widths as the longest label's).
+  std::vector<QRectF> taken = {QRectF(770, 425, 30, 13), QRectF(20, 10, 30, 13)};
+  for (int i = 0; i <= PlotGeometry::HorizontalTicks; ++i) {
+    taken.emplace_back(10 + PlotGeometry::TickPitchX * i, 425, 34, 13);
+  }
+  for (int i = 1; i <= PlotGeometry::VerticalTicks; ++i) {
+    taken.emplace_back(15, 420 - PlotGeometry::TickPitchY * i, 34, 13);
+  }
   auto isFree = [&](const QRectF& box) {
     if (!plot.contains(box)) {
       return false;

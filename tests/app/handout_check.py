@@ -268,12 +268,6 @@ def check_plot(folder, pdf, flights):
     def place(x, y):
         return left + (10.5 + x * sx) * k, top + (420.5 - y * sy) * k
 
-    # The axes run along row 420 and column 10 of the plot: black there, beyond the dots (at
-    # column 785, past the selected flight's landing at 770, and at row 30, above its apex).
-    for px, py in ((left + 785.5 * k, top + 420.5 * k), (left + 10.5 * k, top + 30.5 * k)):
-        if grey.at(int(px), int(py))[0] > 80:
-            fail(f"no axis at ({px:.0f}, {py:.0f})")
-
     scale = dpi / 72
     numbers = {}
     for text, x0, y0, x1, y1 in words(pdf):
@@ -329,6 +323,17 @@ def check_plot(folder, pdf, flights):
     def in_box(px, py, margin):
         return any(b[0] - margin <= px <= b[2] + margin and b[1] - margin <= py <= b[3] + margin
                    for b in number_boxes)
+
+    # The axes run along row 420 and column 10 of the plot: black there wherever no dot or
+    # number covers them, which is most of their length.
+    def axis(points):
+        return [grey.at(int(x), int(y))[0] < 80 for x, y in points if not in_box(x, y, 2)]
+
+    along = axis((left + (c + 0.5) * k, top + 420.5 * k) for c in range(20, 781, 10))
+    up = axis((left + 10.5 * k, top + (r + 0.5) * k) for r in range(20, 411, 10))
+    for name, hits in (("horizontal", along), ("vertical", up)):
+        if sum(hits) < len(hits) / 2:
+            fail(f"the {name} axis is not where the frame puts it ({sum(hits)} of {len(hits)})")
 
     inside = (left + 3 * k, top + 3 * k, left + width - 3 * k, top + height - 3 * k)
     for i, (px, py, index) in enumerate(dots):
