@@ -657,6 +657,16 @@ def readout_text(pixel, comma):
     pixel k columns right of the origin and j rows above it reads where it starts, k × L / 760
     and j × H / 400 metres, to three decimals."""
     v, a = READOUT_FLIGHT[0], math.radians(READOUT_FLIGHT[1])
+    if pixel == (770, 420):
+        # Beside the flight's last dot, at t = 2.04 s (column 10 + trunc(35.334 × 760 / L) = 769,
+        # row 420): the readout gives that sample, x = V t cos α, y = V t sin α − g t² / 2,
+        # vx = V cos α and vy = V sin α − g t.
+        t = 2.04
+        values = (v * t * math.cos(a), v * t * math.sin(a) - 9.8 * t * t / 2, v * math.cos(a),
+                  v * math.sin(a) - 9.8 * t)
+        text = ('Полёт 1: t = 2.04 с; x = %.3f м; y = %.3f м; vx = %.3f м/с; vy = %.3f м/с'
+                % values)
+        return text.replace('.', ',') if comma else text
     metres = ((pixel[0] - 10) * v * v * math.sin(2 * a) / 9.8 / 760,
               (420 - pixel[1]) * v * v * math.sin(a) ** 2 / (2 * 9.8) / 400)
     # None of READOUT_PIXELS reads a rounding tie, where the ways of rounding differ.
