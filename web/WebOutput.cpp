@@ -14,7 +14,11 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -22,6 +26,7 @@
 #include <emscripten/bind.h>
 
 #include "app/LessonOutput.h"
+#include "app/LessonPage.h"
 #include "platform/shell/MessageBox.h"
 
 // web/WebOutput.js
@@ -31,7 +36,8 @@ void FlightSetUpOutput();
 void FlightCopyText(const char* utf8);
 void FlightCopyImage(const unsigned char* png, int size);
 void FlightDownload(const char* name, const char* type, const unsigned char* data, int size);
-int FlightPrint(const unsigned char* png, int size, const char* lines, const char* date);
+int FlightPrint(const unsigned char* png, int size, double width, double height,
+                const char* texts);
 }
 
 namespace {
@@ -126,13 +132,38 @@ class WebOutput final : public LessonOutput {
     return true;
   }
 
-  // True once the browser is asked to print; whether the user printed it does not come back.
-  bool Print(QWidget*, const QImage& plot, const QStringList& tableLines,
-             const QString& date) override {
-    const QByteArray png = Png(plot);
+  // The page as PaintLessonPage paints it, into a picture of the area that A4 and Letter both
+  // leave within the print view's margins, with its texts laid over it for the browser's PDF
+  // and its screen readers. True once the browser is asked to print; whether the user printed
+  // it does not come back.
+  bool Print(QWidget*, const LessonPage& page) override {
+    constexpr double Dpi = 200;                           // [px/in]
+    constexpr double Width = 180, Height = 255;           // [mm]
+    constexpr double PixelsPerMm = Dpi / 25.4;            // [px/mm]
+    QImage picture(qRound(Width * PixelsPerMm), qRound(Height * PixelsPerMm),
+                   QImage::Format_RGB32);
+    picture.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    picture.fill(Qt::white);
+    std::vector<PageText> texts;
+    {
+      QPainter painter(&picture);
+      PaintLessonPage(painter, QRectF(QPointF(0, 0), QSizeF(picture.size())), page, &texts);
+    }
+    QJsonArray layer;
+    for (const PageText& text : texts) {
+      layer.append(QJsonObject{{"x", text.Box.x() / PixelsPerMm},
+                               {"y", text.Box.y() / PixelsPerMm},
+                               {"w", text.Box.width() / PixelsPerMm},
+                               {"h", text.Box.height() / PixelsPerMm},
+                               {"size", text.PixelSize / PixelsPerMm},
+                               {"bold", text.Bold},
+                               {"text", text.Text}});
+    }
+    const QByteArray png = Png(picture);
     if (FlightPrint(reinterpret_cast<const unsigned char*>(png.constData()),
-                    static_cast<int>(png.size()), tableLines.join(u'\n').toUtf8().constData(),
-                    date.toUtf8().constData()) == 0) {
+                    static_cast<int>(png.size()), Width, Height,
+                    QJsonDocument(layer).toJson(QJsonDocument::Compact).constData()) == 0) {
       Tell(Refusal::PrintNotOffered);
       return false;
     }

@@ -93,12 +93,13 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   },
 
-  // Puts the printed page's view into the page (#print-view: the plot, the flights table, the
-  // date; page.css prints it alone) and asks the browser to print once the plot's picture is
-  // decoded; 0 where the browser prints no pages. The view goes when the printing is over.
-  // lines: the table's lines, the header first, fields separated by tabs.
-  FlightPrint__deps: ['$FlightTableBlocks'],
-  FlightPrint: function (png, size, lines, date) {
+  // Puts the printed page's view into the page (#print-view; page.css prints it alone) and asks
+  // the browser to print once its picture is decoded; 0 where the browser prints no pages. The
+  // view is the page the program painted (app/LessonPage.cpp), width × height mm, with its texts
+  // laid over it where the program wrote them, all but transparent: the picture is what prints,
+  // and the texts make the printed PDF searchable and the view readable to a screen reader.
+  // texts: JSON, [{x, y, w, h, size [mm], bold, text}]. The view goes when the printing is over.
+  FlightPrint: function (png, size, width, height, texts) {
     if (typeof window.print !== 'function') {
       return 0;
     }
@@ -109,6 +110,9 @@ mergeInto(LibraryManager.library, {
     const view = document.createElement('div');
     view.id = 'print-view';
     view.className = 'print-view';
+    const sheet = document.createElement('div');
+    sheet.style.cssText = 'position: relative; overflow: hidden; width: ' + width + 'mm; height: ' +
+                          height + 'mm;';
     const bytes = HEAPU8.subarray(png, png + size);
     let binary = '';
     for (let i = 0; i < bytes.length; i += 8192) {
@@ -116,70 +120,23 @@ mergeInto(LibraryManager.library, {
     }
     const picture = document.createElement('img');
     picture.src = 'data:image/png;base64,' + btoa(binary);
-    picture.alt = 'График полётов';
-    view.appendChild(picture);
-    const rows = UTF8ToString(lines).split('\n').filter(function (line) {
-      return line.length > 0;
-    }).map(function (line) { return line.split('\t'); });
-    view.appendChild(FlightTableBlocks(rows));
-    const when = document.createElement('p');
-    when.textContent = UTF8ToString(date);
-    view.appendChild(when);
+    picture.alt = '';
+    picture.style.cssText = 'position: absolute; left: 0; top: 0; width: ' + width +
+                            'mm; height: ' + height + 'mm; image-rendering: auto;';
+    sheet.appendChild(picture);
+    JSON.parse(UTF8ToString(texts)).forEach(function (text) {
+      const span = document.createElement('span');
+      span.textContent = text.text;
+      span.style.cssText = 'position: absolute; white-space: pre; line-height: 1; ' +
+                           'color: rgba(0, 0, 0, 0.004); font-family: "DejaVu Sans", sans-serif;' +
+                           ' left: ' + text.x + 'mm; top: ' + text.y + 'mm; font-size: ' +
+                           text.size + 'mm; font-weight: ' + (text.bold ? 'bold' : 'normal') + ';';
+      sheet.appendChild(span);
+    });
+    view.appendChild(sheet);
     document.body.appendChild(view);
     window.addEventListener('afterprint', function () { view.remove(); }, {once: true});
     picture.decode().catch(function () {}).then(function () { window.print(); });
     return 1;
-  },
-
-  // The flights table for one page, A4 or Letter, whatever the number of flights: in up to four
-  // blocks side by side, each under its own header, as many as give the largest face; the face
-  // fits the height the plot and the date leave (135 mm) and the plot's width (180 mm), and is
-  // at most 3.7 mm (about 10 pt). The table's width grows with its face (its cells' spaces are
-  // in em), so it is measured once, off the screen, at a 10 mm face.
-  $FlightTableBlocks: function (rows) {
-    const header = rows[0];
-    const flights = rows.slice(1);
-    const table = function (part) {
-      const element = document.createElement('table');
-      [header].concat(part).forEach(function (fields, index) {
-        const row = element.insertRow();
-        fields.forEach(function (field, column) {
-          const cell = document.createElement(index === 0 ? 'th' : 'td');
-          cell.textContent = field;
-          if (column === 1) {
-            cell.className = 'name';  // the colour's name; the other fields are numbers
-          }
-          row.appendChild(cell);
-        });
-      });
-      return element;
-    };
-    const probe = document.createElement('div');
-    probe.className = 'print-view print-probe';
-    const whole = table(flights);
-    whole.style.fontSize = '10mm';
-    probe.appendChild(whole);
-    document.body.appendChild(probe);
-    const widthAt10 = whole.getBoundingClientRect().width * 25.4 / 96;  // [mm]
-    probe.remove();
-    const lineHeight = 1.3;  // [em] a row, with its border
-    const gap = 3;  // [mm] between blocks
-    let best = {blocks: 1, face: 0};
-    for (let blocks = 1; blocks <= 4; ++blocks) {
-      const perBlock = Math.ceil(flights.length / blocks);
-      const face = Math.min(3.7, 135 / ((perBlock + 1) * lineHeight),
-                            ((180 - gap * (blocks - 1)) / blocks) * 10 / widthAt10);
-      if (face > best.face + 1e-9) {
-        best = {blocks: blocks, face: face};
-      }
-    }
-    const blocks = document.createElement('div');
-    blocks.className = 'print-blocks';
-    blocks.style.fontSize = best.face.toFixed(2) + 'mm';
-    const perBlock = Math.ceil(flights.length / best.blocks);
-    for (let start = 0; start < Math.max(flights.length, 1); start += perBlock || 1) {
-      blocks.appendChild(table(flights.slice(start, start + perBlock)));
-    }
-    return blocks;
   },
 });
