@@ -202,6 +202,16 @@ class LessonMenu : public QObject {
 
 }  // namespace
 
+QList<QKeySequence> LessonShortcuts() {
+  QList<QKeySequence> shortcuts;
+  for (const Command& command : Commands()) {
+    if (!command.Shortcut.isEmpty()) {
+      shortcuts << command.Shortcut;
+    }
+  }
+  return shortcuts;
+}
+
 void AttachLessonCommands(QWidget& window, ImageControl& plot) {
   new LessonMenu(window, plot);
 }

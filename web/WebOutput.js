@@ -1,7 +1,8 @@
 // The page's side of the lesson's output (web/WebOutput.cpp), linked into the program's
 // JavaScript as a library: the clipboard, the download, the printed page's view. None of them
 // waits for the browser; a refusal that comes later is reported through
-// Module.flightOutputRefused with its number (Refusal in web/WebOutput.cpp).
+// Module.flightOutputRefused with its number, which the program hands over at start by its name
+// (Refusals in web/WebOutput.cpp, with the boxes' texts).
 mergeInto(LibraryManager.library, {
   // Whether the program is suspended, waiting in a box or a menu for the browser: asyncify
   // keeps the suspended stack's data until it resumes.
@@ -11,17 +12,23 @@ mergeInto(LibraryManager.library, {
 
   // Once, at start. The lesson's shortcuts are kept from the browser where the program's own
   // handling leaves the key's default to it (Ctrl+S would save the page, Ctrl+P print it,
-  // Ctrl+Shift+C open the developer tools). The copy event that the old copy command raises
-  // (FlightCopyText) gets the text ahead of every other listener, the window's own among them.
-  FlightSetUpOutput: function () {
+  // Ctrl+Shift+C open the developer tools); shortcuts: the program's list of them
+  // (LessonShortcuts), "KeyC+shift,KeyS,…", each with Ctrl. The copy event that the old copy
+  // command raises (FlightCopyText) gets the text ahead of every other listener, the window's
+  // own among them. refusals: "TextRefused=1,…", the numbers by which a refusal is reported.
+  FlightSetUpOutput: function (shortcuts, refusals) {
+    const kept = UTF8ToString(shortcuts).split(',');
+    Module.flightRefusal = {};
+    UTF8ToString(refusals).split(',').forEach(function (refusal) {
+      const parts = refusal.split('=');
+      Module.flightRefusal[parts[0]] = Number(parts[1]);
+    });
     window.addEventListener('keydown', function (event) {
       const inProgram = event.target && event.target.closest && event.target.closest('#screen');
       if (!inProgram || !event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
-      const key = event.code;
-      if (event.shiftKey ? key === 'KeyC' || key === 'KeyS' || key === 'KeyG'
-                         : key === 'KeyS' || key === 'KeyP') {
+      if (kept.indexOf(event.code + (event.shiftKey ? '+shift' : '')) >= 0) {
         event.preventDefault();
       }
     }, true);
@@ -56,11 +63,11 @@ mergeInto(LibraryManager.library, {
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).catch(function () {
         if (!copyCommand()) {
-          Module.flightOutputRefused(1);
+          Module.flightOutputRefused(Module.flightRefusal.TextRefused);
         }
       });
     } else if (!copyCommand()) {
-      Module.flightOutputRefused(1);
+      Module.flightOutputRefused(Module.flightRefusal.TextRefused);
     }
   },
 
@@ -68,12 +75,12 @@ mergeInto(LibraryManager.library, {
   FlightCopyImage: function (png, size) {
     if (!navigator.clipboard || !navigator.clipboard.write ||
         typeof ClipboardItem !== 'function') {
-      Module.flightOutputRefused(2);
+      Module.flightOutputRefused(Module.flightRefusal.ImageNotOffered);
       return;
     }
     const blob = new Blob([HEAPU8.slice(png, png + size)], {type: 'image/png'});
     navigator.clipboard.write([new ClipboardItem({'image/png': blob})]).catch(function () {
-      Module.flightOutputRefused(3);
+      Module.flightOutputRefused(Module.flightRefusal.ImageRefused);
     });
   },
 
