@@ -353,7 +353,7 @@ void PaintLessonPage(QPainter& painter, const QRectF& area, const LessonPage& pa
   painter.setClipRect(QRectF(0, 0, PlotGeometry::Width, PlotGeometry::Height));
   PaintFlightNumbers(painter, page, texts);
   painter.restore();
-  painter.setPen(QPen(Qt::black, std::max<qreal>(1, units.Mm(0.2))));
+  painter.setPen(QPen(Qt::black, std::max<qreal>(1, units.Mm(0.3))));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(plotArea);
   top = plotArea.bottom() + units.Mm(1);

@@ -156,7 +156,7 @@ class WebOutput final : public LessonOutput {
   // and its screen readers. True once the browser is asked to print; whether the user printed
   // it does not come back.
   bool Print(QWidget*, const LessonPage& page) override {
-    constexpr double Dpi = 200;                  // [px/in]
+    constexpr double Dpi = 300;                  // [px/in]
     constexpr double Width = 180, Height = 250;  // [mm]
     constexpr double PixelsPerMm = Dpi / 25.4;   // [px/mm]
     QImage picture(qRound(Width * PixelsPerMm), qRound(Height * PixelsPerMm), QImage::Format_RGB32);

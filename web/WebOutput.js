@@ -131,13 +131,22 @@ mergeInto(LibraryManager.library, {
     picture.style.cssText = 'position: absolute; left: 0; top: 0; width: ' + width +
                             'mm; height: ' + height + 'mm; image-rendering: auto;';
     sheet.appendChild(picture);
+    // Each text stretched to the width the program gave it, so that the words stand where the
+    // picture has them whatever face the browser uses.
+    const measure = document.createElement('canvas').getContext('2d');
+    const pxPerMm = 96 / 25.4;
     JSON.parse(UTF8ToString(texts)).forEach(function (text) {
       const span = document.createElement('span');
       span.textContent = text.text;
+      const weight = text.bold ? 'bold' : 'normal';
+      measure.font = weight + ' ' + (text.size * pxPerMm) + 'px "DejaVu Sans", sans-serif';
+      const natural = measure.measureText(text.text).width / pxPerMm;  // [mm]
+      const stretch = natural > 0 ? text.w / natural : 1;
       span.style.cssText = 'position: absolute; white-space: pre; line-height: 1; ' +
                            'color: rgba(0, 0, 0, 0.004); font-family: "DejaVu Sans", sans-serif;' +
                            ' left: ' + text.x + 'mm; top: ' + text.y + 'mm; font-size: ' +
-                           text.size + 'mm; font-weight: ' + (text.bold ? 'bold' : 'normal') + ';';
+                           text.size + 'mm; font-weight: ' + weight + '; transform-origin: 0 0;' +
+                           ' transform: scaleX(' + stretch + ');';
       sheet.appendChild(span);
     });
     view.appendChild(sheet);

@@ -209,7 +209,9 @@ def check_text(pdf, flights):
 def find_plot(grey):
     """The plot's rectangle (left, top, width, height) [raster px]: its frame, the first line
     across most of the page's width, and the frame's sides below it."""
-    dark = bytes(1 if v < 128 else 0 for v in range(256))
+    # Dark: also the grey of a thin line that a browser's picture of the page blurs.
+    limit = 192
+    dark = bytes(1 if v < limit else 0 for v in range(256))
     first = None
     for y in range(grey.height):
         row = grey.pixels[y * grey.width:(y + 1) * grey.width].translate(dark)
@@ -226,7 +228,7 @@ def find_plot(grey):
     below = first + thickness + 20
 
     def side(around):
-        xs = [x for x in range(around - 6, around + 7) if grey.at(x, below)[0] < 128]
+        xs = [x for x in range(around - 6, around + 7) if grey.at(x, below)[0] < limit]
         if not xs:
             raise SystemExit("no side of the plot frame found")
         return (min(xs) + max(xs) + 1) / 2
@@ -235,17 +237,17 @@ def find_plot(grey):
     column = int(left)
     bottom = first
     for y in range(first, grey.height):
-        if grey.at(column, y)[0] < 128:
+        if grey.at(column, y)[0] < limit:
             bottom = y
         elif y - bottom > 3 * thickness:
             break
     # The bottom line: the dark rows at the frame's middle column ending at `bottom`.
     middle = int((left + right) / 2)
     last = bottom
-    while grey.at(middle, last)[0] >= 128 and last > first:
+    while grey.at(middle, last)[0] >= limit and last > first:
         last -= 1
     low = last
-    while grey.at(middle, low - 1)[0] < 128:
+    while grey.at(middle, low - 1)[0] < limit:
         low -= 1
     top = first + thickness / 2
     width, height = right - left, (low + last + 1) / 2 - top

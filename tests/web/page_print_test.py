@@ -51,15 +51,16 @@ def main():
             for speed, degrees, colour in flights:
                 page.run('calc %s %s %d' % (typed(speed), typed(degrees),
                                             COLOUR_LIST.index(colour)))
-            page.driver.execute_script(
-                'window.flightPrinted = 0; window.print = () => { window.flightPrinted += 1; };')
-            shortcut(page, Keys.CONTROL, 'p')
-            printed = until(lambda: page.driver.execute_script(
-                'return window.flightPrinted === 1 && !!document.getElementById("print-view")'),
-                30)
-            if not printed:
-                raise SystemExit(f'{lesson}: Ctrl+P put no print view into the page')
             for paper, (width, height) in PAPERS.items():
+                # The view goes once the browser has printed: Ctrl+P again for each paper.
+                page.driver.execute_script('window.flightPrinted = 0;'
+                                           'window.print = () => { window.flightPrinted += 1; };')
+                shortcut(page, Keys.CONTROL, 'p')
+                printed = until(lambda: page.driver.execute_script(
+                    'return window.flightPrinted === 1 &&'
+                    ' !!document.getElementById("print-view")'), 30)
+                if not printed:
+                    raise SystemExit(f'{lesson}: Ctrl+P put no print view into the page')
                 folder = os.path.join(outdir, f'{lesson}-{paper}')
                 os.makedirs(folder, exist_ok=True)
                 data = page.driver.execute_cdp_cmd('Page.printToPDF', {

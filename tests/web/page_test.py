@@ -442,11 +442,8 @@ PRINT_VIEW = """
 const view = document.getElementById('print-view');
 if (!view) return null;
 const picture = view.querySelector('img');
-return {rows: Array.from(view.querySelectorAll('tr'),
-                         tr => Array.from(tr.cells, cell => cell.textContent)),
+return {texts: Array.from(view.querySelectorAll('span'), span => span.textContent),
         image: picture && picture.naturalWidth + 'x' + picture.naturalHeight,
-        png: picture && picture.src.replace(/^data:image\\/png;base64,/, ''),
-        date: view.querySelector('p') && view.querySelector('p').textContent,
         printed: window.flightPrinted};
 """
 
@@ -575,13 +572,16 @@ def lesson_test(url, tool, outdir, check):
             route('Печать…', Keys.CONTROL, 'p')
             view = until(lambda: (page.driver.execute_script(PRINT_VIEW) or {}).get('printed')
                          and page.driver.execute_script(PRINT_VIEW), 5) or {}
-            same, why = (same_plot(base64.b64decode(view['png']), reference) if view.get('png')
-                         else (False, 'no picture'))
-            check(view.get('printed') == 1 and view.get('rows') == rows and same and
-                  view.get('date') in (today, time.strftime('%d.%m.%Y')),
-                  '%s: printing puts the plot (%s), the table and the date into the page and'
+            # The view is the handout the program painted (a picture of 180 × 250 mm at
+            # 300 dpi) with its texts over it: every cell of the table and the date among them.
+            # What the page shows is read by tests/web/page_print_test.py.
+            texts = view.get('texts') or []
+            check(view.get('printed') == 1 and view.get('image') == '2126x2953' and
+                  all(cell in texts for row in rows for cell in row) and
+                  today in texts,
+                  '%s: printing puts the handout, its table and the date into the page and'
                   ' asks the browser to print once (%r)'
-                  % (language, why, {k: v for k, v in view.items() if k != 'png'}))
+                  % (language, {k: v for k, v in view.items() if k != 'texts'}))
             paper = 'Letter' if comma else 'A4'
             pages, lines, raster = print_pdf(page, outdir, 'print-' + language, paper)
             table = [row for row in rows[1:] if row in [line.split() for line in lines]]
