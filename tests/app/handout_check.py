@@ -249,12 +249,28 @@ def find_plot(grey):
     low = last
     while grey.at(middle, low - 1)[0] < limit:
         low -= 1
-    top = first + thickness / 2
-    width, height = right - left, (low + last + 1) / 2 - top
+    # Each edge to a fraction of a pixel: the darkness-weighted middle of its line, averaged
+    # along it (a picture of the page, as the browser prints it, blurs the line over pixels).
+    def middle_of(across, along, around):
+        total = weight = 0.0
+        for a in along:
+            for c in range(int(around) - 5, int(around) + 6):
+                v = grey.at(*across(a, c))[0]
+                if v < 250:
+                    total, weight = total + (255 - v) * (c + 0.5), weight + 255 - v
+        return total / weight if weight else around
+
+    rows_along = range(int(first + (low - first) * 0.2), int(first + (low - first) * 0.8), 7)
+    columns_along = range(int(left + (right - left) * 0.2), int(left + (right - left) * 0.8), 7)
+    left = middle_of(lambda r, c: (c, r), rows_along, left)
+    right = middle_of(lambda r, c: (c, r), rows_along, right)
+    top = middle_of(lambda c, r: (c, r), columns_along, first + thickness / 2)
+    bottom = middle_of(lambda c, r: (c, r), columns_along, (low + last + 1) / 2)
+    width, height = right - left, bottom - top
     return left, top, width, height
 
 
-def check_plot(folder, pdf, flights):
+def check_plot(folder, pdf, flights, tolerance):
     dpi = 300
     run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, os.path.join(folder, "page-colour"))
     run("pdftoppm", "-r", str(dpi), "-gray", "-singlefile", pdf, os.path.join(folder, "page-grey"))
@@ -309,6 +325,7 @@ def check_plot(folder, pdf, flights):
                 break
     radius = 2.5 * k
     placed = wrong = checked_centroids = 0
+    worst = 0.0  # [raster px] the farthest an isolated dot's centroid lies from its place
     buckets = {}
     for i, (px, py, _) in enumerate(dots):
         buckets.setdefault((int(px // (10 * k)), int(py // (10 * k))), []).append(i)
@@ -353,7 +370,9 @@ def check_plot(folder, pdf, flights):
                     if near(colour.at(x, y), want, 90):
                         sum_x, sum_y, count = sum_x + x + 0.5, sum_y + y + 0.5, count + 1
             checked_centroids += 1
-            if count == 0 or math.hypot(sum_x / count - px, sum_y / count - py) > 1.0:
+            off = math.hypot(sum_x / count - px, sum_y / count - py) if count else math.inf
+            worst = max(worst, off)
+            if off > tolerance:
                 wrong += 1
                 if wrong <= 5:
                     at = f"({sum_x / count:.1f}, {sum_y / count:.1f})" if count else "nowhere"
@@ -372,18 +391,23 @@ def check_plot(folder, pdf, flights):
         fail(f"{wrong} dots are not where the formulas put them")
     if checked_centroids + placed < len(flights):
         fail(f"only {checked_centroids + placed} dots could be checked")
-    print(f"  {checked_centroids} isolated dots at their places, {placed} more in their colours, "
+    print(f"  {checked_centroids} isolated dots at their places (the farthest {worst:.2f} px off), "
+          f"{placed} more in their colours, "
           f"{len(number_boxes)} numbers; plot {width:.0f} × {height:.0f} px at {left:.0f}, {top:.0f}")
 
 
-def check(folder, lesson):
+def check(folder, lesson, tolerance=1.0):
+    """Checks FOLDER/page.pdf for the lesson. tolerance [raster px at 300 dpi]: how far an
+    isolated dot's centroid may lie from its place; one pixel for a page painted as shapes, more
+    for a page the browser prints as a picture of 300 dpi, which its PDF and the rendering here
+    resample (half a pixel of the plot is 1.3 px at 300 dpi)."""
     pdf = os.path.join(folder, "page.pdf")
     if not os.path.exists(pdf):
         raise SystemExit(f"no page kept in {folder}")
     flights = [Flight(*f) for f in LESSONS[lesson]]
     check_pages(pdf)
     check_text(pdf, flights)
-    check_plot(folder, pdf, flights)
+    check_plot(folder, pdf, flights, tolerance)
 
 
 def main():
