@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,8 +27,11 @@ struct PageUnits {
   qreal Pt(qreal points) const { return points * Dpi / PointsPerInch; }
 };
 
+// The page's face: the layout's sans-serif, Arial (its stand-in where it is missing), on every
+// platform, so that the page reads the same wherever it is printed.
 QFont Face(qreal pixelSize, bool bold) {
-  QFont font = QGuiApplication::font();
+  QFont font(QStringLiteral("Arial"));
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, static_cast<int>(std::floor(pixelSize))));
   font.setBold(bold);
   return font;
