@@ -138,7 +138,6 @@ TableLayout LayOutTable(const QPaintDevice& device, const PageUnits& units, cons
 void PaintTable(QPainter& painter, const QRectF& area, const LessonPage& page,
                 const TableLayout& layout, std::vector<PageText>* texts) {
   const QFont face = Face(layout.PixelSize, false), bold = Face(layout.PixelSize, true);
-  const QFontMetricsF metrics(face, painter.device());
   const qreal line = layout.LineHeight;
   const qreal rule = std::max<qreal>(1, layout.PixelSize / 14);
   auto paintRow = [&](const std::array<QString, 7>& cells, bool header, const QColor& swatch,
@@ -173,7 +172,6 @@ void PaintTable(QPainter& painter, const QRectF& area, const LessonPage& page,
       top += line;
     }
   }
-  (void)metrics;
 }
 
 // The centre of a flight's last dot that lies within `plot`, at t = 0, 0.01, … as the dots are
