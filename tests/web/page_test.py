@@ -587,9 +587,11 @@ def lesson_test(url, tool, outdir, check):
             table = [row for row in rows[1:] if row in [line.split() for line in lines]]
             # The trajectories' pen colours in the raster's upper half, where the plot is.
             top = raster[2][:len(raster[2]) // 2]
+            # (Within a few levels: the browser's PDF passes the picture through its colour
+            # management.)
             pens = {name: rgb for name, rgb in (('aqua', (0, 255, 255)), ('red', (255, 0, 0)),
                                                  ('blue', (0, 0, 255)))
-                    if any(bytes(rgb) in bytes(row[i:i + 3]) for row in top
+                    if any(all(abs(row[i + c] - rgb[c]) < 24 for c in range(3)) for row in top
                            for i in range(0, len(row), 3))}
             check(pages == 1 and table == rows[1:] and len(pens) == 3 and today in '\n'.join(lines),
                   '%s: the page printed on %s is one page with the plot (%s), the table (%d of %d'
