@@ -80,7 +80,9 @@ void SavePlot(QWidget& window, const ImageControl& plot) {
 // bare axes, or nothing.
 ShownPlot PlotAsShown(const ImageControl& plot) {
   if (ShownScale.Shown) {
-    return {ShownPlot::Shows::Flights, ShownScale.Layers};
+    PlotLayers layers = ShownScale.Layers;
+    layers.Animated = -1;  // a page shows the trace finished
+    return {ShownPlot::Shows::Flights, layers};
   }
   return {plot.Picture.IsEmpty() ? ShownPlot::Shows::Nothing : ShownPlot::Shows::AxesOnly, {}};
 }
