@@ -222,7 +222,9 @@ void PaintFlightNumbers(QPainter& painter, const LessonPage& page, std::vector<P
       return other.adjusted(-1.5, -1.5, 1.5, 1.5).intersects(box);
     });
   };
-  for (int i = 0; i < page.Plot.Layers.Flights; ++i) {
+  // The flights the table lists (a redraw cut short by an error may show one more, unstored).
+  const int flights = std::min(page.Plot.Layers.Flights, static_cast<int>(page.Swatches.size()));
+  for (int i = 0; i < flights; ++i) {
     const FlightRow& flight = page.Flights.FlightTable[i];
     const QString number = QString::number(i + 1);
     const QSizeF size(metrics.horizontalAdvance(number) + 2, metrics.height());
