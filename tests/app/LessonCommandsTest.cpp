@@ -222,7 +222,7 @@ TEST_F(LessonTest, TheCommandsHandTheirResultsToTheOutput) {
   ASSERT_EQ(output.Of(OutputCall::PrintedPage).size(), 1u);
   // The page paints the plot as it shows: three flights at flight 2's scales, in the order of
   // Previous (labels, grid, flights), each row beside its flight's colour.
-  const LessonPage& page = output.Of(OutputCall::PrintedPage)[0].Page;
+  const LessonPage page = output.Of(OutputCall::PrintedPage)[0].Page;
   EXPECT_EQ(page.Plot.What, ShownPlot::Shows::Flights);
   EXPECT_EQ(page.Plot.Layers.Flights, 3);
   EXPECT_EQ(page.Plot.Layers.ScaleRow, 1);
