@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/CommandGuard.h"
 #include "app/Controls.h"
@@ -19,6 +21,7 @@
 #include "platform/numbers/NumberText.h"
 #include "platform/numbers/Rounding.h"
 #include "plot/FlightSamples.h"
+#include "plot/PlotImage.h"
 
 namespace {
 
@@ -56,26 +59,71 @@ struct NearestDot {
   int Distance2 = DotReach * DotReach + 1;  // [px²]
 };
 
-NearestDot FindNearestDot(QPoint pixel) {
-  NearestDot nearest;
-  const int flights = std::min(ShownScale.Layers.Flights, History.FlightCount);
-  for (int i = 0; i < flights; ++i) {
-    const FlightRow& row = History.FlightTable[i];
-    TracedFlight flight(row.Speed, row.Angle, ShownScale.ScaleX, ShownScale.ScaleY);
+// A dot of a shown flight on the plot (or within DotReach of its edge): its pixel and its
+// sample's time [s]. A run of samples on one pixel is kept as its last, the dot on top.
+struct ShownDot {
+  int Column;   // [px]
+  int Row;      // [px]
+  double Time;  // [s]
+};
+
+// The shown flights' dots, in the order they are drawn, worked out once for each plot shown and
+// kept until the scale or the flights change: a flight can have many thousands of samples, and
+// the pointer moves often.
+const std::vector<std::vector<ShownDot>>& ShownDots() {
+  struct Kept {
+    double ScaleX = 0, ScaleY = 0;                   // [px/m]
+    std::vector<std::pair<double, double>> Flights;  // each one's speed [m/s] and angle [rad]
+    std::vector<std::vector<ShownDot>> Dots;
+  };
+  static Kept kept;
+  std::vector<std::pair<double, double>> flights;
+  for (int i = 0; i < std::min(ShownScale.Layers.Flights, History.FlightCount); ++i) {
+    flights.emplace_back(History.FlightTable[i].Speed, History.FlightTable[i].Angle);
+  }
+  if (kept.ScaleX == ShownScale.ScaleX && kept.ScaleY == ShownScale.ScaleY &&
+      kept.Flights == flights) {
+    return kept.Dots;
+  }
+  kept = {ShownScale.ScaleX, ShownScale.ScaleY, flights, {}};
+  constexpr std::int64_t Right = PlotImage::Width - 1 + DotReach;    // [px]
+  constexpr std::int64_t Bottom = PlotImage::Height - 1 + DotReach;  // [px]
+  for (const auto& [speed, angle] : flights) {
+    std::vector<ShownDot>& dots = kept.Dots.emplace_back();
+    TracedFlight flight(speed, angle, ShownScale.ScaleX, ShownScale.ScaleY);
     const bool ordered = flight.ColumnsNeverDecrease();
     FlightSample sample{};
     while (flight.Next(sample)) {
-      const std::int64_t dx = sample.Column - pixel.x();
-      if (ordered && dx > DotReach) {
+      if (ordered && sample.Column > Right) {
         break;  // every later dot lies further right
       }
-      const std::int64_t dy = sample.Row - pixel.y();
+      if (sample.Column < -DotReach || sample.Column > Right || sample.Row < -DotReach ||
+          sample.Row > Bottom) {
+        continue;
+      }
+      const int column = static_cast<int>(sample.Column), row = static_cast<int>(sample.Row);
+      if (!dots.empty() && dots.back().Column == column && dots.back().Row == row) {
+        dots.back().Time = sample.Time;
+      } else {
+        dots.push_back({column, row, sample.Time});
+      }
+    }
+  }
+  return kept.Dots;
+}
+
+NearestDot FindNearestDot(QPoint pixel) {
+  NearestDot nearest;
+  const std::vector<std::vector<ShownDot>>& flights = ShownDots();
+  for (std::size_t i = 0; i < flights.size(); ++i) {
+    for (const ShownDot& dot : flights[i]) {
+      const int dx = dot.Column - pixel.x(), dy = dot.Row - pixel.y();
       if (dx < -DotReach || dx > DotReach || dy < -DotReach || dy > DotReach) {
         continue;
       }
-      const int distance2 = static_cast<int>(dx * dx + dy * dy);
+      const int distance2 = dx * dx + dy * dy;
       if (distance2 <= nearest.Distance2) {
-        nearest = {i, sample.Time, distance2};
+        nearest = {static_cast<int>(i), dot.Time, distance2};
       }
     }
   }
