@@ -343,10 +343,12 @@ void PaintLessonPage(QPainter& painter, const QRectF& area, const LessonPage& pa
         Qt::black, texts);
   top += line + units.Mm(3);
 
-  // The plot across the width, at most half the page's height, in its proportions.
-  const qreal width =
-      std::min(area.width(), area.height() / 2 * PlotGeometry::Width / PlotGeometry::Height);
-  const QRectF plotArea(area.left(), top, width,
+  // The plot across the width, at most half the page's height, in its proportions; its frame,
+  // drawn on its edge, lies wholly within the area (a device may cut at the area's edge).
+  const qreal frame = std::max<qreal>(1, units.Mm(0.3));  // [px] the frame's line
+  const qreal width = std::min(area.width() - frame,
+                               area.height() / 2 * PlotGeometry::Width / PlotGeometry::Height);
+  const QRectF plotArea(area.left() + frame / 2, top + frame / 2, width,
                         width * PlotGeometry::Height / PlotGeometry::Width);
   painter.save();
   painter.translate(plotArea.topLeft());
@@ -355,7 +357,7 @@ void PaintLessonPage(QPainter& painter, const QRectF& area, const LessonPage& pa
   painter.setClipRect(QRectF(0, 0, PlotGeometry::Width, PlotGeometry::Height));
   PaintFlightNumbers(painter, page, texts);
   painter.restore();
-  painter.setPen(QPen(Qt::black, std::max<qreal>(1, units.Mm(0.3))));
+  painter.setPen(QPen(Qt::black, frame));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(plotArea);
   top = plotArea.bottom() + units.Mm(1);
