@@ -11,8 +11,8 @@ The page is checked for:
     yesterday's) date, every row of the table in the window's number form, and in the plot
     every flight's number, written in its flight's colour;
   - its raster at 300 dpi: the plot is found by its frame, and every dot lies where the
-    formulas below put it at that resolution (the centroid of an isolated dot within one raster
-    pixel of its place, every other dot's centre in its flight's colour or under a later one);
+    formulas below put it at that resolution (the centroid of an isolated dot within 1.1 raster
+    pixels of its place, every other dot's centre in its flight's colour or under a later one);
   - the same page in grey: every flight's number still shows dark.
 Every expected value is worked out here from x(t) = V t cos α, y(t) = V t sin α − g t² / 2,
 L = V² sin 2α / g, H = V² sin² α / (2g), T = 2 V sin α / g with g = 9.8 m/s², the plot's
@@ -270,7 +270,13 @@ def find_plot(grey):
     return left, top, width, height
 
 
-def check_plot(folder, pdf, flights, tolerance):
+# How far an isolated dot's centroid may lie from its place [raster px at 300 dpi]: a little
+# more than a pixel, for a page the browser prints as a picture of 300 dpi, which its PDF and the
+# rendering here resample; half a pixel of the plot, the smallest mistake of the frame, is 1.3.
+TOLERANCE = 1.1
+
+
+def check_plot(folder, pdf, flights):
     dpi = 300
     run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, os.path.join(folder, "page-colour"))
     run("pdftoppm", "-r", str(dpi), "-gray", "-singlefile", pdf, os.path.join(folder, "page-grey"))
@@ -372,7 +378,7 @@ def check_plot(folder, pdf, flights, tolerance):
             checked_centroids += 1
             off = math.hypot(sum_x / count - px, sum_y / count - py) if count else math.inf
             worst = max(worst, off)
-            if off > tolerance:
+            if off > TOLERANCE:
                 wrong += 1
                 if wrong <= 5:
                     at = f"({sum_x / count:.1f}, {sum_y / count:.1f})" if count else "nowhere"
@@ -396,18 +402,15 @@ def check_plot(folder, pdf, flights, tolerance):
           f"{len(number_boxes)} numbers; plot {width:.0f} × {height:.0f} px at {left:.0f}, {top:.0f}")
 
 
-def check(folder, lesson, tolerance=1.0):
-    """Checks FOLDER/page.pdf for the lesson. tolerance [raster px at 300 dpi]: how far an
-    isolated dot's centroid may lie from its place; one pixel for a page painted as shapes, more
-    for a page the browser prints as a picture of 300 dpi, which its PDF and the rendering here
-    resample (half a pixel of the plot is 1.3 px at 300 dpi)."""
+def check(folder, lesson):
+    """Checks FOLDER/page.pdf for the lesson."""
     pdf = os.path.join(folder, "page.pdf")
     if not os.path.exists(pdf):
         raise SystemExit(f"no page kept in {folder}")
     flights = [Flight(*f) for f in LESSONS[lesson]]
     check_pages(pdf)
     check_text(pdf, flights)
-    check_plot(folder, pdf, flights, tolerance)
+    check_plot(folder, pdf, flights)
 
 
 def main():

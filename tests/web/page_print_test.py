@@ -68,9 +68,7 @@ def main():
                 with open(os.path.join(folder, 'page.pdf'), 'wb') as f:
                     f.write(base64.b64decode(data['data']))
                 print(f'{lesson} on {paper}:', flush=True)
-                # A picture of 300 dpi, resampled by the PDF and by the rendering: its dots may
-                # lie up to 2 px (0.17 mm) from their places where the shapes lie within 1.
-                handout_check.check(folder, lesson, tolerance=2.0)
+                handout_check.check(folder, lesson)
                 subprocess.run(['pdftoppm', '-r', '60', '-png', '-singlefile',
                                 os.path.join(folder, 'page.pdf'), os.path.join(folder, 'page')],
                                check=True)
