@@ -9,9 +9,7 @@
 
 #include "app/LessonOutput.h"
 
-class QPainter;
 class QPrinter;
-class QRectF;
 
 class DesktopLessonOutput : public LessonOutput {
  public:
@@ -21,8 +19,7 @@ class DesktopLessonOutput : public LessonOutput {
   void CopyImage(const QImage& image) override;
   bool SaveFile(QWidget* window, const QString& suggestedName, const QString& filter,
                 const QByteArray& content) override;
-  bool Print(QWidget* window, const QImage& plot, const QStringList& tableLines,
-             const QString& date) override;
+  bool Print(QWidget* window, const LessonPage& page) override;
 
   // The file to write, or an empty name where the user cancelled: the file dialog, opened in
   // the user's documents folder with the suggested name.
@@ -35,9 +32,3 @@ class DesktopLessonOutput : public LessonOutput {
 // The program's desktop output: ProgramLessonOutput, and so CurrentLessonOutput unless another
 // is installed.
 DesktopLessonOutput& DesktopOutput();
-
-// Paints the page within `area` (device pixels): the plot across the whole width, its
-// proportions kept and its pixels unsmoothed; under it the table in columns, the header line
-// in bold, a smaller face where the lines would not fit otherwise; under that the date.
-void PaintLessonPage(QPainter& painter, const QRectF& area, const QImage& plot,
-                     const QStringList& tableLines, const QString& date);

@@ -16,6 +16,8 @@
 #include "app/CommandGuard.h"
 #include "app/Controls.h"
 #include "app/LessonOutput.h"
+#include "app/LessonPage.h"
+#include "app/PointReadout.h"
 #include "model/FlightHistory.h"
 #include "model/LessonTable.h"
 #include "platform/numbers/NumberText.h"
@@ -28,7 +30,7 @@ const QString EmptyTableText =
 
 // The plot as it shows: its surface, or, while it is empty, the window's background that shows
 // through it, at the same size.
-QImage ShownPlot(const ImageControl& plot) {
+QImage PlotPicture(const ImageControl& plot) {
   const QImage& surface = plot.Picture.Surface();
   if (!surface.isNull()) {
     return surface;
@@ -65,24 +67,35 @@ void SaveTable(QWidget& window, const ImageControl&) {
 }
 
 void CopyPlot(QWidget&, const ImageControl& plot) {
-  CurrentLessonOutput().CopyImage(ShownPlot(plot));
+  CurrentLessonOutput().CopyImage(PlotPicture(plot));
 }
 
 void SavePlot(QWidget& window, const ImageControl& plot) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  ShownPlot(plot).save(&buffer, "PNG");
+  PlotPicture(plot).save(&buffer, "PNG");
   CurrentLessonOutput().SaveFile(&window, QStringLiteral("график.png"),
                                  QStringLiteral("Изображение PNG (*.png)"), png);
 }
 
+// What the plot shows, for painting it again on the page: the layers of its last redraw, the
+// bare axes, or nothing.
+ShownPlot PlotAsShown(const ImageControl& plot) {
+  if (ShownScale.Shown) {
+    PlotLayers layers = ShownScale.Layers;
+    layers.Animated = -1;  // a page shows the trace finished
+    return {ShownPlot::Shows::Flights, layers};
+  }
+  return {plot.Picture.IsEmpty() ? ShownPlot::Shows::Nothing : ShownPlot::Shows::AxesOnly, {}};
+}
+
 void Print(QWidget& window, const ImageControl& plot) {
   if (!TableIsEmpty()) {
-    QStringList lines = TableText().split(u'\n');
-    lines.removeAll(QString());
-    CurrentLessonOutput().Print(&window, ShownPlot(plot), lines,
-                                QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    CurrentLessonOutput().Print(
+        &window, ComposeLessonPage(History, PlotAsShown(plot),
+                                   QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                   DecimalSeparator));
   }
 }
 
@@ -232,6 +245,16 @@ class LessonMenu : public QObject {
 };
 
 }  // namespace
+
+QList<QKeySequence> LessonShortcuts() {
+  QList<QKeySequence> shortcuts;
+  for (const Command& command : Commands()) {
+    if (!command.Shortcut.isEmpty()) {
+      shortcuts << command.Shortcut;
+    }
+  }
+  return shortcuts;
+}
 
 void AttachLessonCommands(QWidget& window, ImageControl& plot) {
   new LessonMenu(window, plot);

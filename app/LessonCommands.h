@@ -6,6 +6,9 @@
 // hand results to the LessonOutput in use.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+
 class ImageControl;
 class QWidget;
 
@@ -14,3 +17,7 @@ class QWidget;
 // plot is `plot`. Called once, at the end of the window's constructor. Takes the window as a
 // QWidget, so that this unit and the window's do not include each other.
 void AttachLessonCommands(QWidget& window, ImageControl& plot);
+
+// The commands' shortcuts, in the menu's order: the one list, also for an output that must keep
+// them from its host (the browser's own Ctrl+S, Ctrl+P, Ctrl+Shift+C).
+QList<QKeySequence> LessonShortcuts();

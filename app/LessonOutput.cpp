@@ -25,7 +25,7 @@ class NoOutput : public LessonOutput {
   bool SaveFile(QWidget*, const QString&, const QString&, const QByteArray&) override {
     return false;
   }
-  bool Print(QWidget*, const QImage&, const QStringList&, const QString&) override { return false; }
+  bool Print(QWidget*, const LessonPage&) override { return false; }
 };
 
 }  // namespace

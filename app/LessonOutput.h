@@ -1,6 +1,7 @@
 // The seam where a lesson's results leave the program: the clipboard, a file the user chooses,
 // a printed page. The desktop and the browser differ only here; tests install their own to
-// record what would have left. It knows nothing of flights: it gets finished text and images.
+// record what would have left. It knows nothing of flights: it gets finished text and images,
+// and the printed page composed (app/LessonPage.h), which it only paints.
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+struct LessonPage;
 class QWidget;
 
 class LessonOutput {
@@ -24,11 +26,9 @@ class LessonOutput {
   // output itself, never passed over silently).
   virtual bool SaveFile(QWidget* window, const QString& suggestedName, const QString& filter,
                         const QByteArray& content) = 0;
-  // One page: the plot, the flights table under it (tableLines: the header line first, fields
-  // separated by tabs), the date. False when cancelled, failed (reported to the user), or not
-  // offered where the program runs.
-  virtual bool Print(QWidget* window, const QImage& plot, const QStringList& tableLines,
-                     const QString& date) = 0;
+  // One page, as PaintLessonPage lays it out. False when cancelled, failed (reported to the
+  // user), or not offered where the program runs.
+  virtual bool Print(QWidget* window, const LessonPage& page) = 0;
 };
 
 // The output in use: the desktop's (or the browser's, where the program runs in one) unless

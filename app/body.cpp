@@ -196,14 +196,15 @@ PlotLayers SelectedFlightLayers(LayerOrder order, bool gridOn) {
   return {order, History.FlightCount, History.CurrentFlight, gridOn};
 }
 
-// Notes the scales a redraw is about to draw at, those of row `row`, for the point readout.
-void NoteShownScale(int row) {
-  const FlightRow& scales = History.FlightTable[row];
-  ShownScale = {true, scales.ScaleX, scales.ScaleY};
+// Notes the scales a redraw is about to draw at, those of its row, and its layers, for the point
+// readout and the printed page.
+void NoteShownScale(const PlotLayers& layers) {
+  const FlightRow& scales = History.FlightTable[layers.ScaleRow];
+  ShownScale = {true, scales.ScaleX, scales.ScaleY, layers};
 }
 
 void Redraw(TForm1& form, const PlotLayers& layers) {
-  NoteShownScale(layers.ScaleRow);
+  NoteShownScale(layers);
   RedrawPlot(form.Image1->Picture, History, layers);
   NarratePlot(*form.Image1, Redrawn(layers));
 }
@@ -445,7 +446,7 @@ void TForm1::Button1Click(QObject*) {
   const int added = History.FlightCount;
   const PlotLayers layers{LayerOrder::LabelsGridFlights, added + 1, added, ExtraMarkupOn,
                           CheckBox1->isChecked() ? added : -1};
-  NoteShownScale(added);
+  NoteShownScale(layers);
   DrawLayers(plot, History, layers);
   if (Image1->Animation.CutShort()) {
     return;  // the window is closing

@@ -25,6 +25,11 @@ FlightPoint FlightPosition(double Speed, double Angle, double Time) {
   return PositionAt(LaunchVelocity(Speed, Angle), Extended(Time));
 }
 
+FlightSpeed FlightVelocityAt(double Speed, double Angle, double Time) {
+  const FlightVelocity launch = LaunchVelocity(Speed, Angle);
+  return {launch.Along, launch.Up - G * Extended(Time)};
+}
+
 FlightVelocity LaunchVelocity(double Speed, double Angle) {
   const Extended v = Speed;
   const Extended a = Angle;

@@ -28,6 +28,16 @@ struct FlightPoint {
 // y(t) = V · t · sin α − g · t² / 2, evaluated as ((sin α × V) × t) − ((g × t) × t) / 2.
 FlightPoint FlightPosition(double Speed, double Angle, double Time);
 
+// The velocity at time t: vx(t) = V cos α, evaluated as cos α × V, and vy(t) = V sin α − g t,
+// evaluated as (sin α × V) − (g × t) [m/s]; at the same time as FlightPosition, the speed the
+// body has there. The products are LaunchVelocity's, so a readout of a traced sample gets the
+// velocity of the very position the dot stands for.
+struct FlightSpeed {
+  Extended X;  // [m/s] along the ground
+  Extended Y;  // [m/s] upwards; negative once the body falls
+};
+FlightSpeed FlightVelocityAt(double Speed, double Angle, double Time);
+
 // The position's parts, for whoever evaluates it at many times: FlightPosition is exactly
 // PositionAt(LaunchVelocity(Speed, Angle), Time), and a tracing that computes the velocity once
 // for a flight, or the fall once for a time shared by many flights, gets the very same bits.

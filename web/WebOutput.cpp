@@ -15,30 +15,37 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 #include <QTimerEvent>
 
 #include <emscripten/bind.h>
 
+#include "app/LessonCommands.h"
 #include "app/LessonOutput.h"
+#include "app/LessonPage.h"
 #include "platform/shell/MessageBox.h"
 
 // web/WebOutput.js
 extern "C" {
 int FlightSuspended();
-void FlightSetUpOutput();
+void FlightSetUpOutput(const char* shortcuts, const char* refusals);
 void FlightCopyText(const char* utf8);
 void FlightCopyImage(const unsigned char* png, int size);
 void FlightDownload(const char* name, const char* type, const unsigned char* data, int size);
-int FlightPrint(const unsigned char* png, int size, const char* lines, const char* date);
+int FlightPrint(const unsigned char* png, int size, double width, double height, const char* texts);
 }
 
 namespace {
 
-// What the browser did not do; the page reports the later ones by their number.
+// What the browser did not do; the page reports the later ones by their number, which it learns
+// with their names at start (RefusalsForThePage).
 enum class Refusal {
   TextRefused = 1,      // no clipboard for text, or the browser refused the write
   ImageNotOffered = 2,  // the browser gives a page no clipboard for images
@@ -46,30 +53,48 @@ enum class Refusal {
   PrintNotOffered = 4,  // the browser prints no pages
 };
 
+// Every refusal: its name in the page (web/WebOutput.js) and the box's text. The one list.
+struct RefusalCase {
+  Refusal Code;
+  const char* Name;
+  const char16_t* Text;
+};
+
+constexpr RefusalCase Refusals[] = {
+    {Refusal::TextRefused, "TextRefused",
+     u"Браузер не дал программе записать таблицу полётов в буфер обмена. Разрешите этой "
+     u"странице доступ к буферу обмена в настройках сайта или сохраните таблицу командой "
+     u"«Сохранить таблицу полётов…»."},
+    {Refusal::ImageNotOffered, "ImageNotOffered",
+     u"Этот браузер не даёт странице положить изображение в буфер обмена (так бывает в "
+     u"старых браузерах и на страницах, открытых не по https). Сохраните график командой "
+     u"«Сохранить график…»."},
+    {Refusal::ImageRefused, "ImageRefused",
+     u"Браузер не дал программе положить график в буфер обмена. Разрешите этой странице "
+     u"доступ к буферу обмена в настройках сайта или сохраните график командой «Сохранить "
+     u"график…»."},
+    {Refusal::PrintNotOffered, "PrintNotOffered",
+     u"Этот браузер не печатает страницы. Сохраните график и таблицу полётов командами "
+     u"«Сохранить график…» и «Сохранить таблицу полётов…» и напечатайте их из другой "
+     u"программы."},
+};
+
 QString RefusalText(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::TextRefused:
-      return QStringLiteral(
-          "Браузер не дал программе записать таблицу полётов в буфер обмена. Разрешите этой "
-          "странице доступ к буферу обмена в настройках сайта или сохраните таблицу командой "
-          "«Сохранить таблицу полётов…».");
-    case Refusal::ImageNotOffered:
-      return QStringLiteral(
-          "Этот браузер не даёт странице положить изображение в буфер обмена (так бывает в "
-          "старых браузерах и на страницах, открытых не по https). Сохраните график командой "
-          "«Сохранить график…».");
-    case Refusal::ImageRefused:
-      return QStringLiteral(
-          "Браузер не дал программе положить график в буфер обмена. Разрешите этой странице "
-          "доступ к буферу обмена в настройках сайта или сохраните график командой «Сохранить "
-          "график…».");
-    case Refusal::PrintNotOffered:
-      return QStringLiteral(
-          "Этот браузер не печатает страницы. Сохраните график и таблицу полётов командами "
-          "«Сохранить график…» и «Сохранить таблицу полётов…» и напечатайте их из другой "
-          "программы.");
+  for (const RefusalCase& refused : Refusals) {
+    if (refused.Code == refusal) {
+      return QString::fromUtf16(refused.Text);
+    }
   }
   return {};
+}
+
+// The refusals' names and numbers for the page: "TextRefused=1,ImageNotOffered=2,…".
+QByteArray RefusalsForThePage() {
+  QByteArrayList cases;
+  for (const RefusalCase& refused : Refusals) {
+    cases << QByteArray(refused.Name) + '=' + QByteArray::number(static_cast<int>(refused.Code));
+  }
+  return cases.join(',');
 }
 
 // The boxes of the refusals, each as soon as no box, menu or other wait holds the program.
@@ -167,13 +192,37 @@ class WebOutput final : public LessonOutput {
     return true;
   }
 
-  // True once the browser is asked to print; whether the user printed it does not come back.
-  bool Print(QWidget*, const QImage& plot, const QStringList& tableLines,
-             const QString& date) override {
-    const QByteArray png = Png(plot);
+  // The page as PaintLessonPage paints it, into a picture of the area that A4 and Letter both
+  // leave within the print view's margins, with its texts laid over it for the browser's PDF
+  // and its screen readers. True once the browser is asked to print; whether the user printed
+  // it does not come back.
+  bool Print(QWidget*, const LessonPage& page) override {
+    constexpr double Dpi = 300;                  // [px/in]
+    constexpr double Width = 180, Height = 250;  // [mm]
+    constexpr double PixelsPerMm = Dpi / 25.4;   // [px/mm]
+    QImage picture(qRound(Width * PixelsPerMm), qRound(Height * PixelsPerMm), QImage::Format_RGB32);
+    picture.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    picture.fill(Qt::white);
+    std::vector<PageText> texts;
+    {
+      QPainter painter(&picture);
+      PaintLessonPage(painter, QRectF(QPointF(0, 0), QSizeF(picture.size())), page, &texts);
+    }
+    QJsonArray layer;
+    for (const PageText& text : texts) {
+      layer.append(QJsonObject{{"x", text.Box.x() / PixelsPerMm},
+                               {"y", text.Box.y() / PixelsPerMm},
+                               {"w", text.Box.width() / PixelsPerMm},
+                               {"h", text.Box.height() / PixelsPerMm},
+                               {"size", text.PixelSize / PixelsPerMm},
+                               {"bold", text.Bold},
+                               {"text", text.Text}});
+    }
+    const QByteArray png = Png(picture);
     if (FlightPrint(reinterpret_cast<const unsigned char*>(png.constData()),
-                    static_cast<int>(png.size()), tableLines.join(u'\n').toUtf8().constData(),
-                    date.toUtf8().constData()) == 0) {
+                    static_cast<int>(png.size()), Width, Height,
+                    QJsonDocument(layer).toJson(QJsonDocument::Compact).constData()) == 0) {
       Tell(Refusal::PrintNotOffered);
       return false;
     }
@@ -199,6 +248,25 @@ class PlotMenuPress final : public QObject {
   }
 };
 
+// The lesson's shortcuts as the page's key events name them, for the page to keep from the
+// browser: "KeyC+shift,KeyS+shift,…", each a letter key with Ctrl and perhaps Shift.
+QByteArray ShortcutsForThePage() {
+  QStringList keys;
+  for (const QKeySequence& shortcut : LessonShortcuts()) {
+    const QKeyCombination combination = shortcut[0];
+    const int key = combination.key();
+    if (key < Qt::Key_A || key > Qt::Key_Z) {
+      continue;
+    }
+    QString name = QStringLiteral("Key") + QChar(u'A' + (key - Qt::Key_A));
+    if (combination.keyboardModifiers() & Qt::ShiftModifier) {
+      name += QStringLiteral("+shift");
+    }
+    keys << name;
+  }
+  return keys.join(u',').toLatin1();
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(flight_web_output) {
@@ -209,7 +277,7 @@ EMSCRIPTEN_BINDINGS(flight_web_output) {
 // called once by the web start (web/WebStart.cpp), as the application object comes up.
 void UseWebOutput() {
   static WebOutput output;
-  FlightSetUpOutput();
+  FlightSetUpOutput(ShortcutsForThePage().constData(), RefusalsForThePage().constData());
   UseLessonOutput(&output);
   qApp->installEventFilter(new PlotMenuPress);
 }

@@ -1,7 +1,8 @@
 // The page's side of the lesson's output (web/WebOutput.cpp), linked into the program's
 // JavaScript as a library: the clipboard, the download, the printed page's view. None of them
 // waits for the browser; a refusal that comes later is reported through
-// Module.flightOutputRefused with its number (Refusal in web/WebOutput.cpp).
+// Module.flightOutputRefused with its number, which the program hands over at start by its name
+// (Refusals in web/WebOutput.cpp, with the boxes' texts).
 mergeInto(LibraryManager.library, {
   // Whether the program is suspended, waiting in a box or a menu for the browser: asyncify
   // keeps the suspended stack's data until it resumes.
@@ -11,17 +12,23 @@ mergeInto(LibraryManager.library, {
 
   // Once, at start. The lesson's shortcuts are kept from the browser where the program's own
   // handling leaves the key's default to it (Ctrl+S would save the page, Ctrl+P print it,
-  // Ctrl+Shift+C open the developer tools). The copy event that the old copy command raises
-  // (FlightCopyText) gets the text ahead of every other listener, the window's own among them.
-  FlightSetUpOutput: function () {
+  // Ctrl+Shift+C open the developer tools); shortcuts: the program's list of them
+  // (LessonShortcuts), "KeyC+shift,KeyS,…", each with Ctrl. The copy event that the old copy
+  // command raises (FlightCopyText) gets the text ahead of every other listener, the window's
+  // own among them. refusals: "TextRefused=1,…", the numbers by which a refusal is reported.
+  FlightSetUpOutput: function (shortcuts, refusals) {
+    const kept = UTF8ToString(shortcuts).split(',');
+    Module.flightRefusal = {};
+    UTF8ToString(refusals).split(',').forEach(function (refusal) {
+      const parts = refusal.split('=');
+      Module.flightRefusal[parts[0]] = Number(parts[1]);
+    });
     window.addEventListener('keydown', function (event) {
       const inProgram = event.target && event.target.closest && event.target.closest('#screen');
       if (!inProgram || !event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
-      const key = event.code;
-      if (event.shiftKey ? key === 'KeyC' || key === 'KeyS' || key === 'KeyG'
-                         : key === 'KeyS' || key === 'KeyP') {
+      if (kept.indexOf(event.code + (event.shiftKey ? '+shift' : '')) >= 0) {
         event.preventDefault();
       }
     }, true);
@@ -56,11 +63,11 @@ mergeInto(LibraryManager.library, {
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).catch(function () {
         if (!copyCommand()) {
-          Module.flightOutputRefused(1);
+          Module.flightOutputRefused(Module.flightRefusal.TextRefused);
         }
       });
     } else if (!copyCommand()) {
-      Module.flightOutputRefused(1);
+      Module.flightOutputRefused(Module.flightRefusal.TextRefused);
     }
   },
 
@@ -68,12 +75,12 @@ mergeInto(LibraryManager.library, {
   FlightCopyImage: function (png, size) {
     if (!navigator.clipboard || !navigator.clipboard.write ||
         typeof ClipboardItem !== 'function') {
-      Module.flightOutputRefused(2);
+      Module.flightOutputRefused(Module.flightRefusal.ImageNotOffered);
       return;
     }
     const blob = new Blob([HEAPU8.slice(png, png + size)], {type: 'image/png'});
     navigator.clipboard.write([new ClipboardItem({'image/png': blob})]).catch(function () {
-      Module.flightOutputRefused(3);
+      Module.flightOutputRefused(Module.flightRefusal.ImageRefused);
     });
   },
 
@@ -93,12 +100,13 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   },
 
-  // Puts the printed page's view into the page (#print-view: the plot, the flights table, the
-  // date; page.css prints it alone) and asks the browser to print once the plot's picture is
-  // decoded; 0 where the browser prints no pages. The view goes when the printing is over.
-  // lines: the table's lines, the header first, fields separated by tabs.
-  FlightPrint__deps: ['$FlightTableBlocks'],
-  FlightPrint: function (png, size, lines, date) {
+  // Puts the printed page's view into the page (#print-view; page.css prints it alone) and asks
+  // the browser to print once its picture is decoded; 0 where the browser prints no pages. The
+  // view is the page the program painted (app/LessonPage.cpp), width × height mm, with its texts
+  // laid over it where the program wrote them, all but transparent: the picture is what prints,
+  // and the texts make the printed PDF searchable and the view readable to a screen reader.
+  // texts: JSON, [{x, y, w, h, size [mm], bold, text}]. The view goes when the printing is over.
+  FlightPrint: function (png, size, width, height, texts) {
     if (typeof window.print !== 'function') {
       return 0;
     }
@@ -109,6 +117,9 @@ mergeInto(LibraryManager.library, {
     const view = document.createElement('div');
     view.id = 'print-view';
     view.className = 'print-view';
+    const sheet = document.createElement('div');
+    sheet.style.cssText = 'position: relative; overflow: hidden; width: ' + width + 'mm; height: ' +
+                          height + 'mm;';
     const bytes = HEAPU8.subarray(png, png + size);
     let binary = '';
     for (let i = 0; i < bytes.length; i += 8192) {
@@ -116,70 +127,32 @@ mergeInto(LibraryManager.library, {
     }
     const picture = document.createElement('img');
     picture.src = 'data:image/png;base64,' + btoa(binary);
-    picture.alt = 'График полётов';
-    view.appendChild(picture);
-    const rows = UTF8ToString(lines).split('\n').filter(function (line) {
-      return line.length > 0;
-    }).map(function (line) { return line.split('\t'); });
-    view.appendChild(FlightTableBlocks(rows));
-    const when = document.createElement('p');
-    when.textContent = UTF8ToString(date);
-    view.appendChild(when);
+    picture.alt = '';
+    picture.style.cssText = 'position: absolute; left: 0; top: 0; width: ' + width +
+                            'mm; height: ' + height + 'mm; image-rendering: auto;';
+    sheet.appendChild(picture);
+    // Each text stretched to the width the program gave it, so that the words stand where the
+    // picture has them whatever face the browser uses.
+    const measure = document.createElement('canvas').getContext('2d');
+    const pxPerMm = 96 / 25.4;
+    JSON.parse(UTF8ToString(texts)).forEach(function (text) {
+      const span = document.createElement('span');
+      span.textContent = text.text;
+      const weight = text.bold ? 'bold' : 'normal';
+      measure.font = weight + ' ' + (text.size * pxPerMm) + 'px "DejaVu Sans", sans-serif';
+      const natural = measure.measureText(text.text).width / pxPerMm;  // [mm]
+      const stretch = natural > 0 ? text.w / natural : 1;
+      span.style.cssText = 'position: absolute; white-space: pre; line-height: 1; ' +
+                           'color: rgba(0, 0, 0, 0.004); font-family: "DejaVu Sans", sans-serif;' +
+                           ' left: ' + text.x + 'mm; top: ' + text.y + 'mm; font-size: ' +
+                           text.size + 'mm; font-weight: ' + weight + '; transform-origin: 0 0;' +
+                           ' transform: scaleX(' + stretch + ');';
+      sheet.appendChild(span);
+    });
+    view.appendChild(sheet);
     document.body.appendChild(view);
     window.addEventListener('afterprint', function () { view.remove(); }, {once: true});
     picture.decode().catch(function () {}).then(function () { window.print(); });
     return 1;
-  },
-
-  // The flights table for one page, A4 or Letter, whatever the number of flights: in up to four
-  // blocks side by side, each under its own header, as many as give the largest face; the face
-  // fits the height the plot and the date leave (135 mm) and the plot's width (180 mm), and is
-  // at most 3.7 mm (about 10 pt). The table's width grows with its face (its cells' spaces are
-  // in em), so it is measured once, off the screen, at a 10 mm face.
-  $FlightTableBlocks: function (rows) {
-    const header = rows[0];
-    const flights = rows.slice(1);
-    const table = function (part) {
-      const element = document.createElement('table');
-      [header].concat(part).forEach(function (fields, index) {
-        const row = element.insertRow();
-        fields.forEach(function (field, column) {
-          const cell = document.createElement(index === 0 ? 'th' : 'td');
-          cell.textContent = field;
-          if (column === 1) {
-            cell.className = 'name';  // the colour's name; the other fields are numbers
-          }
-          row.appendChild(cell);
-        });
-      });
-      return element;
-    };
-    const probe = document.createElement('div');
-    probe.className = 'print-view print-probe';
-    const whole = table(flights);
-    whole.style.fontSize = '10mm';
-    probe.appendChild(whole);
-    document.body.appendChild(probe);
-    const widthAt10 = whole.getBoundingClientRect().width * 25.4 / 96;  // [mm]
-    probe.remove();
-    const lineHeight = 1.3;  // [em] a row, with its border
-    const gap = 3;  // [mm] between blocks
-    let best = {blocks: 1, face: 0};
-    for (let blocks = 1; blocks <= 4; ++blocks) {
-      const perBlock = Math.ceil(flights.length / blocks);
-      const face = Math.min(3.7, 135 / ((perBlock + 1) * lineHeight),
-                            ((180 - gap * (blocks - 1)) / blocks) * 10 / widthAt10);
-      if (face > best.face + 1e-9) {
-        best = {blocks: blocks, face: face};
-      }
-    }
-    const blocks = document.createElement('div');
-    blocks.className = 'print-blocks';
-    blocks.style.fontSize = best.face.toFixed(2) + 'mm';
-    const perBlock = Math.ceil(flights.length / best.blocks);
-    for (let start = 0; start < Math.max(flights.length, 1); start += perBlock || 1) {
-      blocks.appendChild(table(flights.slice(start, start + perBlock)));
-    }
-    return blocks;
   },
 });

@@ -233,7 +233,15 @@ TEST_F(LessonTest, TheCommandsHandTheirResultsToTheOutput) {
   ASSERT_EQ(output.Of(OutputCall::CopiedImage).size(), 1u);
   EXPECT_EQ(output.Of(OutputCall::CopiedImage)[0].Picture, Plot());
   ASSERT_EQ(output.Of(OutputCall::PrintedPage).size(), 1u);
-  EXPECT_EQ(output.Of(OutputCall::PrintedPage)[0].Picture, Plot());
+  // The page paints the plot as it shows: three flights at flight 2's scales, in the order of
+  // Previous (labels, grid, flights), each row beside its flight's colour.
+  const LessonPage page = output.Of(OutputCall::PrintedPage)[0].Page;
+  EXPECT_EQ(page.Plot.What, ShownPlot::Shows::Flights);
+  EXPECT_EQ(page.Plot.Layers.Flights, 3);
+  EXPECT_EQ(page.Plot.Layers.ScaleRow, 1);
+  EXPECT_EQ(page.Plot.Layers.Order, LayerOrder::LabelsGridFlights);
+  EXPECT_EQ(page.Swatches,
+            (std::vector<QColor>{QColor(0, 255, 255), QColor(255, 0, 0), QColor(0, 0, 255)}));
   EXPECT_EQ(output.Of(OutputCall::PrintedPage)[0].Lines.join(u'\n') + u'\n', ExpectedTsv(u','));
   const QDate today = QDate::currentDate();
   EXPECT_TRUE(output.Of(OutputCall::PrintedPage)[0].Date == today.toString("dd.MM.yyyy") ||
@@ -531,65 +539,38 @@ TEST_F(PrintTest, PrintingToPdfGivesOnePageWithThePlotTheTableAndTheDate) {
   EXPECT_TRUE(text.contains(QDate::currentDate().toString("dd.MM.yyyy")) ||
               text.contains(QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
 
-  // The raster at 100 dpi: one A4 page of 827 × 1170 px. The plot lies across the page within
-  // margins of 15 mm (59 px): 709 px wide, 709 × 450 / 800 = 399 px high. Its flights'
-  // colours are there and nowhere else; under it lies the table's dark text.
-  RunTool(toPng, {"-r", "100", "-png", pdf, folder.filePath("page")});
-  const QImage page(folder.filePath("page-1.png"));
-  ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(page.size(), QSize(827, 1170));
-  EXPECT_FALSE(QFile::exists(folder.filePath("page-2.png")));
-  const QRect plotArea(59, 59, 709, 399);
-  auto count = [](const QImage& image, QRect area, auto counted) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) {
-        n += counted(image.pixel(x, y));
-      }
-    }
-    return n;
-  };
-  auto near = [](QRgb colour) {
-    return [colour](QRgb p) {
-      return qAbs(qRed(p) - qRed(colour)) < 60 && qAbs(qGreen(p) - qGreen(colour)) < 60 &&
-             qAbs(qBlue(p) - qBlue(colour)) < 60;
-    };
-  };
-  for (const QRgb colour : {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(255, 0, 0)}) {
-    SCOPED_TRACE(QColor(colour).name().toStdString());
-    const int inPlot = count(page, plotArea, near(colour));
-    EXPECT_GT(inPlot, 50);
-    EXPECT_EQ(count(page, page.rect(), near(colour)), inPlot) << "none outside the plot";
-  }
-  const QRect tableArea(59, plotArea.bottom() + 5, 709, 120);
-  EXPECT_GT(count(page, tableArea, [](QRgb p) { return qGray(p) < 100; }), 500);
-  EXPECT_EQ(count(page, QRect(0, tableArea.bottom() + 60, 827, 1170 - tableArea.bottom() - 60),
-                  [](QRgb p) { return qGray(p) < 250; }),
-            0)
-      << "nothing under the table and the date";
+  // Where the plot's dots lie and how the page reads in grey: handout_check.py, with the
+  // two lessons below.
+}
 
-  // The plot itself, pixel for pixel: at 500 dpi each of its pixels covers a block of about
-  // 4.4 raster pixels, which the rasterizer fills with the pixel's very colour (it smooths only
-  // below four times). The plot spans the printer's paint area, its proportions kept; the
-  // centre of each pixel's block must have its colour. The frame round the plot covers its edge.
-  const double dots = 500;  // [px/in]
-  const double left = paintArea.left() * dots, top = paintArea.top() * dots;
-  const double cell = paintArea.width() * dots / 800;
-  const int originX = int(left) - 3, originY = int(top) - 3;
-  RunTool(toPng, {"-r", "500", "-png", "-singlefile", "-x", QString::number(originX), "-y",
-                  QString::number(originY), "-W", QString::number(int(cell * 800) + 6), "-H",
-                  QString::number(int(cell * 450) + 6), pdf, folder.filePath("plot")});
-  const QImage printed(folder.filePath("plot.png"));
-  ASSERT_FALSE(printed.isNull());
-  int missed = 0;
-  for (int y = 1; y < 449; ++y) {
-    for (int x = 1; x < 799; ++x) {
-      const QPoint centre(int(left + (x + 0.5) * cell) - originX,
-                          int(top + (y + 0.5) * cell) - originY);
-      missed += printed.pixel(centre) != Plot().pixel(x, y);
-    }
+// The two lessons of the handout's check (tests/app/handout_check.py, which works out what
+// their pages must show), printed to PDF and kept where FLIGHT_PRINTED_PAGE says. Six flights
+// of six colours, the last selected; and a full history of 101 flights.
+TEST_F(PrintTest, SixFlightsMakeAHandout) {
+  DecimalSeparator = u',';
+  Calculate("10", "45", "Бирюзовый");
+  Calculate("20", "30", "Красный");
+  Calculate("15", "60", "Зеленый");
+  Calculate("12", "20", "Синий");
+  Calculate("8", "75", "Фиолетовый");
+  Calculate("18", "45", "Оливковый");
+  ASSERT_EQ(History.FlightCount, 6);
+  const QString pdf = PrintToPdf();
+  EXPECT_EQ(PageObjects(FileContent(pdf)), 1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  ASSERT_NO_FATAL_FAILURE(KeepPrintedPage(pdf, Plot(), paintArea));
+}
+
+TEST_F(PrintTest, AFullHistoryMakesAHandout) {
+  DecimalSeparator = u',';
+  for (int i = 0; i < MaxFlights; ++i) {
+    Calculate(QString::number(1 + i / 100.0).replace(u'.', u','), "45");
   }
-  EXPECT_EQ(missed, 0) << "of 798 × 448 pixels";
+  ASSERT_EQ(History.FlightCount, MaxFlights);
+  const QString pdf = PrintToPdf();
+  EXPECT_EQ(PageObjects(FileContent(pdf)), 1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  ASSERT_NO_FATAL_FAILURE(KeepPrintedPage(pdf, Plot(), paintArea));
 }
 
 // A full history, 101 flights, still fits on one page, the table in a smaller face and in two

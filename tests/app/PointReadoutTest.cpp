@@ -68,14 +68,23 @@ struct ReadoutCase {
 // ScaleX = 760 / L = 74.48 px/m and ScaleY = 400 / H = 156.8 px/m. A pixel k columns right of
 // the origin reads k / ScaleX, one k rows above it k / ScaleY, rounded to three decimals.
 const ReadoutCase StartFlight[] = {
-    // The origin itself: 0 m both ways, decimals filled up to three.
-    {"origin", {10, 420}, "x = 0.000 м; y = 0.000 м"},
+    // Beside the origin, clear of the first two dots (at (10, 420) and (15, 409)): 4 / 74.48 =
+    // 0.0537 m and 4 / 156.8 = 0.0255 m, decimals filled up to three.
+    {"beside the origin", {14, 416}, "x = 0.054 м; y = 0.026 м"},
     // The first ticks: 90 / 74.48 = 1.20838 m, 50 / 156.8 = 0.31888 m.
     {"first ticks", {100, 370}, "x = 1.208 м; y = 0.319 м"},
     // The landing column and the top row: the range and the height, 10.204 m and 2.551 m.
     {"range and height", {770, 20}, "x = 10.204 м; y = 2.551 м"},
-    // The trajectory's top dot: 379 / 74.48 = 5.08861 m, 399 / 156.8 = 2.54464 m.
-    {"top dot", {389, 21}, "x = 5.089 м; y = 2.545 м"},
+    // On the trajectory's dots the readout is the sample's, from the physics: the first dot at
+    // t = 0, both velocity components 10 cos 45° = 7.0711 m/s; the top dot at (389, 21), t =
+    // 0.72 s, x = 7.0711 · 0.72 = 5.0912 m, y = 5.0912 − 9.8 · 0.72² / 2 = 2.5510 m, vy =
+    // 7.0711 − 9.8 · 0.72 = 0.0151 m/s.
+    {"first dot",
+     {10, 420},
+     "Полёт 1: t = 0.00 с; x = 0.000 м; y = 0.000 м; vx = 7.071 м/с; vy = 7.071 м/с"},
+    {"top dot",
+     {389, 21},
+     "Полёт 1: t = 0.72 с; x = 5.091 м; y = 2.551 м; vx = 7.071 м/с; vy = 0.015 м/с"},
 };
 
 std::string WithSeparator(const char* text, char16_t separator) {
@@ -97,6 +106,44 @@ TEST_F(PointReadoutTest, TellsTheMetresUnderThePointerInEitherSeparator) {
   // The readout is a window of its own: the plot keeps every pixel.
   DecimalSeparator = u'.';
   EXPECT_EQ(Plot(), Redrawn(0, 1, false));
+}
+
+// Along the path of 20 m/s at 30°, the second of two flights: L = 400 sin 60° / 9.8 =
+// 35.348 m and H = 100 / 19.6 = 5.102 m give ScaleX = 760 / L = 21.5005 px/m and ScaleY =
+// 400 / H = 78.4 px/m; vx = 20 cos 30° = 17.3205 m/s throughout, vy = 10 − 9.8 t. The dot at
+// t = 0.4 s: x = 6.9282 m (column 10 + trunc(148.96) = 158), y = 4 − 0.784 = 3.216 m (row
+// 420 − trunc(252.13) = 168), vy = 6.08 m/s. At t = 1 s: x = 17.3205 m (column 382), y = 5.1 m
+// (row 21), vy = 0.2 m/s. At t = 2 s: x = 34.6410 m (column 754), y = 0.4 m (row 389), vy =
+// −9.6 m/s. Each read on its dot and a pixel beside it; the next dots lie 3.7 px right and
+// 4 px up or down, farther away.
+TEST_F(PointReadoutTest, ReadsTheTimePlaceAndSpeedOfTheDotsAlongThePath) {
+  Calculate("10", "45");
+  Calculate("20", "30");
+  const ReadoutCase dots[] = {
+      {"at 0.4 s",
+       {158, 168},
+       "Полёт 2: t = 0.40 с; x = 6.928 м; y = 3.216 м; vx = 17.321 м/с; vy = 6.080 м/с"},
+      {"at 1 s",
+       {382, 21},
+       "Полёт 2: t = 1.00 с; x = 17.321 м; y = 5.100 м; vx = 17.321 м/с; vy = 0.200 м/с"},
+      {"at 2 s",
+       {754, 389},
+       "Полёт 2: t = 2.00 с; x = 34.641 м; y = 0.400 м; vx = 17.321 м/с; vy = -9.600 м/с"},
+  };
+  for (const char16_t separator : {u'.', u','}) {
+    DecimalSeparator = separator;
+    for (const ReadoutCase& c : dots) {
+      const std::string expected = WithSeparator(c.Text, separator);
+      for (const QPoint offset : {QPoint(0, 0), QPoint(1, 1)}) {
+        Hover(c.Pixel + offset);
+        EXPECT_EQ(ShownSoon(expected), expected) << c.Name << " + " << offset.x();
+      }
+    }
+  }
+  // Off the path, the place again: 90 px right and 50 up of the origin at this scale.
+  DecimalSeparator = u'.';
+  Hover({100, 370});
+  EXPECT_EQ(ShownSoon("x = 4.186 м; y = 0.638 м"), "x = 4.186 м; y = 0.638 м");
 }
 
 TEST_F(PointReadoutTest, FollowsTheScaleThePlotWasLastDrawnAt) {

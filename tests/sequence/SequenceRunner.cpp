@@ -33,6 +33,7 @@
 #include "platform/shell/MessageBox.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "plot/Redraw.h"
 #include "tests/support/RecordingOutput.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -481,10 +482,28 @@ class Checker {
         return Fail("output", "the page's table has " + std::to_string(call.Lines.size()) +
                                   " lines; expected " + std::to_string(lines));
       }
-      if ((call.Type == OutputCall::CopiedImage || call.Type == OutputCall::PrintedPage) &&
-          !plot.IsEmpty() && call.Picture != plot.Surface()) {
+      if (call.Type == OutputCall::CopiedImage && !plot.IsEmpty() &&
+          call.Picture != plot.Surface()) {
         return Fail("output", "the plot handed over is not the plot shown: " +
                                   FirstDifference(plot.Surface(), call.Picture));
+      }
+      // The page paints the plot from its history and layers: drawn on an image of its own by
+      // the window's drawing, they must give the plot shown.
+      if (call.Type == OutputCall::PrintedPage) {
+        PlotImage painted;
+        const ShownPlot& shown = call.Page.Plot;
+        if (shown.What == ShownPlot::Shows::Flights) {
+          RedrawPlot(painted, call.Page.Flights, shown.Layers);
+        } else if (shown.What == ShownPlot::Shows::AxesOnly) {
+          DrawAxes(painted);
+        }
+        if (painted.IsEmpty() != plot.IsEmpty() ||
+            (!plot.IsEmpty() && painted.Surface() != plot.Surface())) {
+          return Fail("output", "the page's plot is not the plot shown: " +
+                                    (plot.IsEmpty() || painted.IsEmpty()
+                                         ? std::string("one of them is empty")
+                                         : FirstDifference(plot.Surface(), painted.Surface())));
+        }
       }
     }
     return std::nullopt;

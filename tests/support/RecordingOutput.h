@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "app/LessonOutput.h"
+#include "app/LessonPage.h"
 
 struct OutputCall {
   enum Kind { CopiedText, CopiedImage, SavedFile, PrintedPage };
   Kind Type = CopiedText;
   QString Text{};        // the text copied
-  QImage Picture{};      // the image copied, or the plot of the page
+  QImage Picture{};      // the image copied
   QString Name{};        // the file's suggested name
   QString Filter{};      // the file dialog's filter
   QByteArray Content{};  // the file's content
-  QStringList Lines{};   // the page's table lines
+  QStringList Lines{};   // the page's table: the header and each row, its cells joined by tabs
   QString Date{};        // the page's date
+  LessonPage Page{};     // the page itself
 };
 
 class RecordingOutput : public LessonOutput {
@@ -40,10 +42,13 @@ class RecordingOutput : public LessonOutput {
                      .Content = content});
     return true;
   }
-  bool Print(QWidget*, const QImage& plot, const QStringList& tableLines,
-             const QString& date) override {
+  bool Print(QWidget*, const LessonPage& page) override {
+    QStringList lines{QStringList(page.Header.begin(), page.Header.end()).join(u'\t')};
+    for (const auto& row : page.Rows) {
+      lines << QStringList(row.begin(), row.end()).join(u'\t');
+    }
     Calls.push_back(
-        {.Type = OutputCall::PrintedPage, .Picture = plot, .Lines = tableLines, .Date = date});
+        {.Type = OutputCall::PrintedPage, .Lines = lines, .Date = page.Date, .Page = page});
     return true;
   }
 

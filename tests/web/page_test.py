@@ -530,11 +530,8 @@ PRINT_VIEW = """
 const view = document.getElementById('print-view');
 if (!view) return null;
 const picture = view.querySelector('img');
-return {rows: Array.from(view.querySelectorAll('tr'),
-                         tr => Array.from(tr.cells, cell => cell.textContent)),
+return {texts: Array.from(view.querySelectorAll('span'), span => span.textContent),
         image: picture && picture.naturalWidth + 'x' + picture.naturalHeight,
-        png: picture && picture.src.replace(/^data:image\\/png;base64,/, ''),
-        date: view.querySelector('p') && view.querySelector('p').textContent,
         printed: window.flightPrinted};
 """
 
@@ -677,21 +674,26 @@ def lesson_test(url, tool, outdir, check):
             route('Печать…', Keys.CONTROL, 'p')
             view = until(lambda: (page.driver.execute_script(PRINT_VIEW) or {}).get('printed')
                          and page.driver.execute_script(PRINT_VIEW), 5) or {}
-            same, why = (same_plot(base64.b64decode(view['png']), reference) if view.get('png')
-                         else (False, 'no picture'))
-            check(view.get('printed') == 1 and view.get('rows') == rows and same and
-                  view.get('date') in (today, time.strftime('%d.%m.%Y')),
-                  '%s: printing puts the plot (%s), the table and the date into the page and'
+            # The view is the handout the program painted (a picture of 180 × 250 mm at
+            # 300 dpi) with its texts over it: every cell of the table and the date among them.
+            # What the page shows is read by tests/web/page_print_test.py.
+            texts = view.get('texts') or []
+            check(view.get('printed') == 1 and view.get('image') == '2126x2953' and
+                  all(cell in texts for row in rows for cell in row) and
+                  today in texts,
+                  '%s: printing puts the handout, its table and the date into the page and'
                   ' asks the browser to print once (%r)'
-                  % (language, why, {k: v for k, v in view.items() if k != 'png'}))
+                  % (language, {k: v for k, v in view.items() if k != 'texts'}))
             paper = 'Letter' if comma else 'A4'
             pages, lines, raster = print_pdf(page, outdir, 'print-' + language, paper)
             table = [row for row in rows[1:] if row in [line.split() for line in lines]]
             # The trajectories' pen colours in the raster's upper half, where the plot is.
             top = raster[2][:len(raster[2]) // 2]
+            # (Within a few levels: the browser's PDF passes the picture through its colour
+            # management.)
             pens = {name: rgb for name, rgb in (('aqua', (0, 255, 255)), ('red', (255, 0, 0)),
                                                  ('blue', (0, 0, 255)))
-                    if any(bytes(rgb) in bytes(row[i:i + 3]) for row in top
+                    if any(all(abs(row[i + c] - rgb[c]) < 24 for c in range(3)) for row in top
                            for i in range(0, len(row), 3))}
             check(pages == 1 and table == rows[1:] and len(pens) == 3 and today in '\n'.join(lines),
                   '%s: the page printed on %s is one page with the plot (%s), the table (%d of %d'
@@ -771,6 +773,16 @@ def readout_text(pixel, comma):
     pixel k columns right of the origin and j rows above it reads where it starts, k × L / 760
     and j × H / 400 metres, to three decimals."""
     v, a = READOUT_FLIGHT[0], math.radians(READOUT_FLIGHT[1])
+    if pixel == (770, 420):
+        # Beside the flight's last dot, at t = 2.04 s (column 10 + trunc(35.334 × 760 / L) = 769,
+        # row 420): the readout gives that sample, x = V t cos α, y = V t sin α − g t² / 2,
+        # vx = V cos α and vy = V sin α − g t.
+        t = 2.04
+        values = (v * t * math.cos(a), v * t * math.sin(a) - 9.8 * t * t / 2, v * math.cos(a),
+                  v * math.sin(a) - 9.8 * t)
+        text = ('Полёт 1: t = 2.04 с; x = %.3f м; y = %.3f м; vx = %.3f м/с; vy = %.3f м/с'
+                % values)
+        return text.replace('.', ',') if comma else text
     metres = ((pixel[0] - 10) * v * v * math.sin(2 * a) / 9.8 / 760,
               (420 - pixel[1]) * v * v * math.sin(a) ** 2 / (2 * 9.8) / 400)
     # None of READOUT_PIXELS reads a rounding tie, where the ways of rounding differ.
