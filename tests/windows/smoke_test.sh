@@ -6,6 +6,7 @@
 #  3. a speed of 0 is rejected with a message box captioned "Project1";
 # and leaves screenshots in OUTDIR. Usage: smoke_test.sh WINE_RUN PROJECT1_EXE OUTDIR
 set -euo pipefail
+shopt -s inherit_errexit
 wine_run="$1" exe="$(realpath "$2")" out="$3"
 # The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
 unset QT_QPA_PLATFORM QT_QPA_FONTDIR
