@@ -1,5 +1,6 @@
-// Keeps the window alive while DrawFlight traces a trajectory in motion. The plot image's pacer
-// idles through it: the window goes on painting and answering the desktop, every mouse, keyboard,
+// Keeps the window alive while a flight is traced in motion: the trace (TraceFlights,
+// plot/FlightTracing.h) waits between two samples through the plot image's pacer, which idles
+// through this. The window goes on painting and answering the desktop, every mouse, keyboard,
 // wheel and touch event that arrives meanwhile is dropped (not kept for later), and a request to
 // close the window cuts the animation short; the window then closes once the command has ended.
 // Esc is the one input a trace answers: it finishes the trace at once, so that the rest of the
