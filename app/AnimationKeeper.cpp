@@ -1,9 +1,12 @@
 #include "app/AnimationKeeper.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <thread>
@@ -70,11 +73,53 @@ AnimationKeeper::AnimationKeeper(QWidget& control, PlotImage& image) : control_(
   // Once hurried, the rest of the flight reaches the screen with the command's own repaint.
   image.SetRepaintHook([this] {
     if (!clock_.Hurried) {
-      control_.repaint();
+      ShowPlotAlone();
     }
   });
   if (QCoreApplication* application = QCoreApplication::instance()) {
     application->installEventFilter(this);
+  }
+}
+
+void AnimationKeeper::ShowPlotAlone() {
+  QWidget* window = control_.window();
+  QBackingStore* store = window->backingStore();
+  QWindow* handle = window->windowHandle();
+  if (store != nullptr && handle != nullptr && handle->isExposed() && control_.isVisible()) {
+    // The plot's area in the window, less every visible control stacked above it (the help
+    // memo, when shown).
+    const QPoint origin = control_.mapTo(window, QPoint(0, 0));
+    QRegion shown(QRect(origin, control_.size()));
+    bool above = false;
+    for (QObject* child : control_.parentWidget()->children()) {
+      auto* sibling = qobject_cast<QWidget*>(child);
+      above = above || sibling == &control_;
+      if (above && sibling != nullptr && sibling != &control_ && sibling->isVisible() &&
+          !sibling->isWindow()) {
+        shown -= QRect(sibling->mapTo(window, QPoint(0, 0)), sibling->size());
+      }
+    }
+    if (!shown.isEmpty()) {
+      store->beginPaint(shown);
+      control_.render(store->paintDevice(), origin, shown.translated(-origin),
+                      QWidget::RenderFlags());
+      store->endPaint();
+      store->flush(shown, handle);
+    }
+    return;
+  }
+  control_.repaint();  // a window not on the screen yet
+}
+
+bool AnimationKeeper::IsPainting(QObject* watched, QEvent* event) const {
+  const QWidget* window = control_.window();
+  switch (event->type()) {
+    case QEvent::UpdateRequest:  // the window's own painting of what is due
+      return watched == window;
+    case QEvent::Expose:  // a part of the window uncovered on the desktop
+      return watched == window->windowHandle();
+    default:
+      return false;
   }
 }
 
@@ -120,6 +165,15 @@ void AnimationKeeper::Finish() {
   animated_ = false;
   clock_.Hurried = false;
   clock_.Ahead = 0;
+  if (paintHeld_) {
+    // What was held back is painted now, all of the window at once, once the command has
+    // returned to the event loop. The request held back left Qt waiting for its answer, so a
+    // new one is posted.
+    paintHeld_ = false;
+    QWidget* window = control_.window();
+    window->update();
+    QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  }
   if (closeRequested_) {
     closeRequested_ = false;
     control_.window()->close();
@@ -133,6 +187,10 @@ bool AnimationKeeper::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && watched == control_.window()) {
     closeRequested_ = true;
     event->ignore();  // the window closes after the command, not in its middle
+    return true;
+  }
+  if (animated_ && IsPainting(watched, event)) {
+    paintHeld_ = true;
     return true;
   }
   if (event->type() == QEvent::KeyPress && animated_ && !finishing_ &&

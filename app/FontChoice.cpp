@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
+#include <QRawFont>
 
 #include <initializer_list>
 
@@ -16,6 +17,30 @@ bool HasCyrillicFamily(const QString& family) {
   const QString found = QFontInfo(QFont(family)).family().section(QStringLiteral(" ["), 0, 0);
   return found.compare(family, Qt::CaseInsensitive) == 0 &&
          QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
+}
+
+// The name to ask for a family by. Where it is installed in several formats under several
+// foundries (Z003 comes as Type 1, "Z003 [urw]", and as OpenType, "Z003 [UKWN]"), the cut with
+// OpenType's OS/2 table: only for such a cut does Qt's FreeType engine synthesise the bold that a
+// caption asks for and the face lacks (the bold italic «Рассчитать!» and «Очистить» in a face
+// with a medium italic cut alone), as the browser build, which brings the OpenType file, and
+// Windows do. A Type 1 cut would be drawn medium.
+QString CutWithOs2Table(const QString& family) {
+  QStringList cuts;
+  for (const QString& name : QFontDatabase::families()) {
+    if (name.section(QStringLiteral(" ["), 0, 0).compare(family, Qt::CaseInsensitive) == 0) {
+      cuts.append(name);
+    }
+  }
+  if (cuts.size() < 2) {
+    return family;
+  }
+  for (const QString& cut : cuts) {
+    if (!QRawFont::fromFont(QFont(cut)).fontTable("OS/2").isEmpty()) {
+      return cut;
+    }
+  }
+  return family;
 }
 
 struct Candidate {
@@ -35,7 +60,7 @@ FontSubstitute Choose(const QString& face, std::initializer_list<Candidate> cand
   for (const Candidate& candidate : candidates) {
     const QString family = QString::fromLatin1(candidate.Family);
     if (HasCyrillicFamily(family)) {
-      return {family, candidate.Stretch};
+      return {CutWithOs2Table(family), candidate.Stretch};
     }
   }
   return {face, QFont::Unstretched};

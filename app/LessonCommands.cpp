@@ -1,10 +1,13 @@
 #include "app/LessonCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <memory>
@@ -112,7 +115,8 @@ const std::vector<Command>& Commands() {
 // The box of the commands: each with its shortcut, how the menu is reached, and Esc.
 void ShowCommands(QWidget&, const ImageControl&) {
   QString text = QStringLiteral(
-      "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или Shift+F10):\n");
+      "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или Shift+F10; "
+      "в поле ввода эти клавиши открывают меню поля):\n");
   for (const Command& command : Commands()) {
     if (!command.Shortcut.isEmpty()) {
       text += QStringLiteral("\n%1 — %2")
@@ -124,7 +128,12 @@ void ShowCommands(QWidget&, const ImageControl&) {
 }
 
 // The context menu: on a right-click over the plot (which, disabled, passes its mouse events
-// on to the window), and on the Menu key and Shift+F10 anywhere in the active window. None
+// on to the window), and on the Menu key and Shift+F10 in the active window. One rule for both
+// keys on every platform: in a text field (the four fields and the help memo) they open the
+// field's own menu (undo, cut, copy, paste, select all), anywhere else the lesson's. The keys
+// are taken as the window's shortcuts, whatever the platform makes of them besides (X sends a
+// context-menu request of its own for the Menu key; Windows, for a key that no shortcut takes,
+// one for either key); those requests are dropped, and a field is handed one of ours. None
 // opens while a command runs.
 class LessonMenu : public QObject {
  public:
@@ -151,32 +160,64 @@ class LessonMenu : public QObject {
     opener->setObjectName(QStringLiteral("LessonMenuKey"));
     opener->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     opener->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(opener, &QAction::triggered, this,
-                     [this] { Open(plot_.mapToGlobal(QPoint(0, 0))); });
+    QObject::connect(opener, &QAction::triggered, this, [this] { MenuKey(); });
     window.addAction(opener);
-    window.installEventFilter(this);
-    plot.installEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+      application->installEventFilter(this);
+    }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ContextMenu) {
+    if (event->type() != QEvent::ContextMenu || !watched->isWidgetType()) {
       return false;
     }
     auto* request = static_cast<QContextMenuEvent*>(event);
-    const QWidget* widget = static_cast<QWidget*>(watched);
-    const QPoint onPlot = plot_.mapFrom(widget, request->pos());
-    if (request->reason() == QContextMenuEvent::Mouse && !plot_.rect().contains(onPlot)) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (request->reason() != QContextMenuEvent::Mouse) {
+      // The platform's own request from the keyboard: the key itself has been answered.
+      return !handing_ && InWindow(widget);
+    }
+    if (watched != &window_ && watched != &plot_) {
       return false;
     }
-    if (request->reason() != QContextMenuEvent::Mouse && watched != &plot_) {
-      return false;  // the Menu key in a control: its shortcut above opens the menu
+    if (!plot_.rect().contains(plot_.mapFrom(widget, request->pos()))) {
+      return false;
     }
     Open(request->globalPos());
     return true;
   }
 
  private:
+  static bool IsTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+  }
+
+  bool InWindow(const QWidget* widget) const {
+    return widget == &window_ || window_.isAncestorOf(widget);
+  }
+
+  // The Menu key or Shift+F10 in the window: the focused text field's own menu, or the
+  // lesson's.
+  void MenuKey() {
+    if (CommandRunning()) {
+      return;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !IsTextField(focused) || !InWindow(focused)) {
+      Open(plot_.mapToGlobal(QPoint(0, 0)));
+      return;
+    }
+    const QRect cursor = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint at =
+        focused->rect().contains(cursor.center()) ? cursor.center() : focused->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    handing_ = true;
+    QCoreApplication::sendEvent(focused, &request);
+    handing_ = false;
+  }
+
   void Open(const QPoint& where) {
     if (CommandRunning() || menu_->isVisible()) {
       return;
@@ -187,6 +228,7 @@ class LessonMenu : public QObject {
   QWidget& window_;
   ImageControl& plot_;
   std::unique_ptr<QMenu> menu_;
+  bool handing_ = false;  // a keyboard request of our own is on its way to a field
 };
 
 }  // namespace

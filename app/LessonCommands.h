@@ -1,8 +1,9 @@
 // The lesson's commands on the plot: copy and save the flights table, copy and save the plot,
 // print both on one page, and a box listing them. They are QActions on the window (with
-// shortcuts, and in a context menu on the plot reached by right-click, the Menu key and
-// Shift+F10), run through the window's one command gate, and they change nothing the window
-// shows: they only hand results to the LessonOutput in use.
+// shortcuts, and in a context menu on the plot reached by right-click, and by the Menu key and
+// Shift+F10 from any control but a text field, where those keys open the field's own menu), run
+// through the window's one command gate, and they change nothing the window shows: they only
+// hand results to the LessonOutput in use.
 #pragma once
 
 class ImageControl;

@@ -39,9 +39,12 @@ std::string Number(double value, char16_t separator) {
   return Utf8(WriteNumber(value, separator));
 }
 
-// A CSV field: quoted when it holds the field separator, a quote or a line break.
+// A CSV field: quoted when it holds a quote, a line break or any character that a spreadsheet's
+// import may take for a field separator: besides the file's own, the comma, the semicolon and
+// the tab, which LibreOffice's import all ticks by default (so "10,204" stays one number there).
 std::string CsvField(std::string_view field, char fieldSeparator) {
-  if (field.find_first_of(std::string{fieldSeparator, '"', '\r', '\n'}) == std::string::npos) {
+  if (field.find_first_of(std::string{fieldSeparator, ',', ';', '\t', '"', '\r', '\n'}) ==
+      std::string::npos) {
     return std::string(field);
   }
   std::string quoted = "\"";

@@ -38,9 +38,10 @@ std::string LessonTableTsv(const FlightHistory& history, char16_t separator);
 
 // The same lines as CSV: UTF-8 behind a byte-order mark (without it, a spreadsheet opened by a
 // double click on Windows reads the Cyrillic header in the local code page); ";" between
-// fields where the decimal separator is a comma, "," otherwise; a field holding the field
-// separator, a quote or a line break is quoted, its quotes doubled; every line ended by CRLF,
-// as the CSV format has it.
+// fields where the decimal separator is a comma, "," otherwise; a field holding a comma, a
+// semicolon, a tab, a quote or a line break is quoted, its quotes doubled (so that an import
+// that splits at any of the three separators keeps every field whole); every line ended by
+// CRLF, as the CSV format has it.
 std::string LessonTableCsv(const FlightHistory& history, char16_t separator);
 // The field separator of the CSV for a decimal separator: ";" for a comma, "," otherwise.
 char LessonCsvSeparator(char16_t decimalSeparator);

@@ -10,7 +10,7 @@ source "$ROOT/scripts/lib-cross.sh"
 # What the cross build and the Wine runs need.
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev
-  qt6-base-dev qt6-base-dev-tools googletest
+  qt6-base-dev qt6-base-dev-tools googletest "${QT_TRANSLATION_PACKAGES[@]}"
   wine wine64 xvfb xauth x11-utils xdotool xclip imagemagick zip
 )
 

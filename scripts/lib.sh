@@ -6,6 +6,9 @@ shopt -s inherit_errexit
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Qt's own Russian texts (its dialogs and menus): read by the Linux program at run time, built
+# into the Windows and browser programs.
+QT_TRANSLATION_PACKAGES=(qt6-translations-l10n)
 # Debian packages needed to build the program and run its tests.
 BUILD_PACKAGES=(
   g++ make cmake pkgconf locales
@@ -13,6 +16,7 @@ BUILD_PACKAGES=(
   libgtest-dev libbenchmark-dev libmpfr-dev
   clang-format
   appstream desktop-file-utils
+  "${QT_TRANSLATION_PACKAGES[@]}"
 )
 # Fonts the window's faces fall back to (Liberation for Arial and Times New Roman,
 # URW Z003 for Monotype Corsiva and TrueGritCTT, DejaVu Sans and its condensed cut for
@@ -25,13 +29,16 @@ FONT_PACKAGES=(fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation 
 # clipboard as another program; unshare to start another root's X server beside the tests' own.
 A11Y_TEST_PACKAGES=(xvfb xauth dbus at-spi2-core python3-pyatspi
   orca speech-dispatcher openbox xdotool xclip util-linux)
-# What the desktop tests need: a virtual X display, a window manager that frames windows, and
-# the X utilities that read a window's frame, class and icon from outside.
-DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils)
+# What the desktop tests need: a virtual X display, a window manager that frames windows, the
+# X utilities that read a window's frame, class and icon from outside, and ImageMagick's import
+# for screenshots of a window.
+DESKTOP_TEST_PACKAGES=(xvfb openbox x11-utils imagemagick)
 # What the window tests read a printed page with: poppler's pdftoppm and pdftotext, and
 # pdfinfo for the Windows program's page, read on the host. (Printing itself, Qt Print Support,
 # comes with qt6-base-dev, also for arm64.)
 PAGE_TEST_PACKAGES=(poppler-utils)
+# What the saved flights table is read back with: LibreOffice Calc's text import, headless.
+IMPORT_TEST_PACKAGES=(libreoffice-calc-nogui)
 # The arm64 cross build and its test run: the cross compiler, the user-mode emulator, and the
 # arm64 builds of the libraries that the program and its tests link (Debian multiarch, beside
 # the host's; Qt's code generators stay the host's, from BUILD_PACKAGES).

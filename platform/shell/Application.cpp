@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include "platform/numbers/NumberText.h"
 
@@ -32,7 +34,66 @@ class RegionalSettingsWatch : public QAbstractNativeEventFilter {
 }  // namespace
 #endif
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// What Qt is given for a command line: the program's name and nothing else. Qt keeps a
+// reference to the count for the application's whole life.
+int QtArgumentCount = 1;
+char* QtArguments[2] = {nullptr, nullptr};
+
+char** ProgramNameOnly(char** argv) {
+  static char noName[] = "Project1";
+  QtArguments[0] = argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
+  return QtArguments;
+}
+
+// The kinds of entries that the file dialog names in its list, which Qt's Russian translation
+// (of Qt 6.4) leaves in English.
+class RussianEntryKinds : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* = nullptr,
+                    int = -1) const override {
+    struct Name {
+      const char* English;
+      const char* Russian;
+    };
+    static const Name names[] = {
+        {"Drive", "Диск"},         {"File", "Файл"},       {"File Folder", "Папка с файлами"},
+        {"Folder", "Папка"},       {"Alias", "Псевдоним"}, {"Shortcut", "Ярлык"},
+        {"Unknown", "Неизвестно"},
+    };
+    if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+      for (const Name& name : names) {
+        if (qstrcmp(source, name.English) == 0) {
+          return QString::fromUtf8(name.Russian);
+        }
+      }
+    }
+    return {};
+  }
+};
+
+// Qt's own Russian texts (the file and print dialogs, the fields' context menu, the scroll
+// bars' menu): built into the program where it is one file (Windows, the browser), otherwise the
+// system's translations of its Qt; and the few that those leave out.
+void SpeakRussian(QApplication& application) {
+  QCoreApplication::installTranslator(new RussianEntryKinds(&application));
+  auto* russian = new QTranslator(&application);
+  if (russian->load(QStringLiteral(":/qt-translations/qtbase_ru.qm")) ||
+      russian->load(QStringLiteral("qtbase_ru"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(russian);
+  } else {
+    delete russian;
+  }
+}
+
+}  // namespace
+
+Application::Application(int&, char** argv) : QApplication(QtArgumentCount, ProgramNameOnly(argv)) {
+  SpeakRussian(*this);
   ReadDecimalSeparator();
 #ifdef Q_OS_WIN
   static RegionalSettingsWatch watch;

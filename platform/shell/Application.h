@@ -1,6 +1,9 @@
 // The application object: a QApplication that keeps the program-wide DecimalSeparator in step
 // with the user's regional settings (read at start and again whenever the system announces a
-// change), and the application's title. It knows nothing of the window or the flights.
+// change), speaks Russian in Qt's own windows (its dialogs and the fields' menus), and the
+// application's title. It knows nothing of the window or the flights. The program takes no
+// command-line arguments: Qt is given the program's name alone, so that none of its own options
+// (-reverse, -stylesheet FILE, -platform …) changes the window or makes it read a file.
 #pragma once
 
 #include <QApplication>
@@ -10,6 +13,7 @@ class QLocale;
 
 class Application : public QApplication {
  public:
+  // `argv[0]` is the program's name; whatever follows it is ignored.
   Application(int& argc, char** argv);
 
  protected:

@@ -6,12 +6,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -68,16 +71,26 @@ QString ExpectedTsv(QChar separator) {
 }
 
 // The CSV as a spreadsheet of the locale expects it: ";" between fields where the decimal
-// separator is a comma, "," otherwise (then the headers with a comma are quoted); CRLF lines
-// behind the UTF-8 byte-order mark.
+// separator is a comma, "," otherwise; the headers with a comma quoted, and with the decimal
+// comma every number with a fraction, so that an import that splits at commas, semicolons and
+// tabs alike reads them whole; CRLF lines behind the UTF-8 byte-order mark.
 QByteArray ExpectedCsv(QChar separator) {
   const bool comma = separator == u',';
-  QString header = comma ? "№;Цвет;Скорость, м/с;Угол, °;Дальность, м;Высота, м;Время полёта, с"
-                         : "№,Цвет,\"Скорость, м/с\",\"Угол, °\",\"Дальность, м\",\"Высота, м\","
-                           "\"Время полёта, с\"";
-  QString rows = WithSeparator(QString::fromUtf8(ThreeRows), separator)
-                     .replace(u'\t', comma ? u';' : u',')
-                     .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  const QString between = comma ? ";" : ",";
+  const QString header = QStringList{"№",
+                                     "Цвет",
+                                     "\"Скорость, м/с\"",
+                                     "\"Угол, °\"",
+                                     "\"Дальность, м\"",
+                                     "\"Высота, м\"",
+                                     "\"Время полёта, с\""}
+                             .join(between);
+  const QString rows = comma ? "1;Бирюзовый;10;45;\"10,204\";\"2,551\";\"1,443\"\r\n"
+                               "2;Красный;20;30;\"35,348\";\"5,102\";\"2,041\"\r\n"
+                               "3;Синий;\"8,61\";37;\"7,3\";\"1,395\";\"1,067\"\r\n"
+                             : "1,Бирюзовый,10,45,10.204,2.551,1.443\r\n"
+                               "2,Красный,20,30,35.348,5.102,2.041\r\n"
+                               "3,Синий,8.61,37,7.3,1.395,1.067\r\n";
   return "\xEF\xBB\xBF" + (header + "\r\n" + rows).toUtf8();
 }
 
@@ -271,7 +284,8 @@ TEST_F(LessonTest, CtrlCInAFieldStillCopiesItsText) {
   EXPECT_EQ(form->Edit1->text(), "12.5");
 }
 
-// The menu: right-click on the plot, the Menu key and Shift+F10 from any control; its items
+// The menu: right-click on the plot, the Menu key and Shift+F10 from any control but a text
+// field; its items
 // are the actions, each running its command; screen readers see each item's name and shortcut.
 TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
   Calculate("10", "45", Turquoise);
@@ -317,15 +331,32 @@ TEST_F(LessonTest, TheContextMenuOpensFromMouseAndKeysAndRunsTheCommands) {
   RightClick(QPoint(900, 300));
   EXPECT_EQ(ShownMenu(), nullptr);
 
+  // Both keys: the lesson's menu from a control that is not a text field, the field's own menu
+  // (with its copy and select-all) from a text field, the read-only ones and the memo included.
+  WindowTest::Press(form->Button9);  // the help memo shown, so that it can take the focus
   for (const QKeyCombination key :
        {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
     for (QWidget* focus :
-         {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Button1)}) {
+         {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit4),
+          static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Button1),
+          static_cast<QWidget*>(form->ComboBox1), static_cast<QWidget*>(form->CheckBox1)}) {
+      SCOPED_TRACE(focus->objectName().toStdString());
+      const bool field = focus == form->Edit1 || focus == form->Edit4 ||
+                         focus == static_cast<QWidget*>(form->Memo1);
       focus->setFocus();
       QTest::keyClick(focus, key.key(), key.keyboardModifiers());
       menu = ShownMenu();
-      ASSERT_NE(menu, nullptr) << focus->objectName().toStdString();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->objectName() == "LessonMenu", !field);
+      if (field) {
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+          items << action->text();
+        }
+        EXPECT_TRUE(items.join('|').contains("Копировать")) << items.join('|').toStdString();
+      }
       menu->close();
+      QCoreApplication::processEvents();
     }
   }
 }
@@ -339,7 +370,7 @@ TEST_F(LessonTest, TheCommandsBoxListsTheCommandsTheirKeysTheMenuAndEsc) {
   EXPECT_EQ(boxes.Shown[0].Caption, ApplicationTitle());
   EXPECT_EQ(boxes.Shown[0].Text,
             "Команды графика (меню по правой кнопке мыши на графике, по клавише Menu или "
-            "Shift+F10):\n"
+            "Shift+F10; в поле ввода эти клавиши открывают меню поля):\n"
             "\n"
             "Копировать таблицу полётов — Ctrl+Shift+C\n"
             "Сохранить таблицу полётов… — Ctrl+Shift+S\n"

@@ -64,13 +64,22 @@ std::string HeaderLine(char between, const char* end) {
   return line + end;
 }
 
-// The CSV's header line: where "," separates the fields, the headers that hold a comma are
-// quoted.
+// The CSV's header line: the headers that hold a comma are quoted whatever separates the
+// fields, so that an import splitting at commas, semicolons and tabs alike keeps them whole.
 std::string CsvHeaderLine(char between) {
-  return between == ';' ? HeaderLine(';', "\r\n")
-                        : "№,Цвет,\"Скорость, м/с\",\"Угол, °\",\"Дальность, м\",\"Высота, м\","
-                          "\"Время полёта, с\"\r\n";
+  const std::string b(1, between);
+  return "№" + b + "Цвет" + b + "\"Скорость, м/с\"" + b + "\"Угол, °\"" + b + "\"Дальность, м\"" +
+         b + "\"Высота, м\"" + b + "\"Время полёта, с\"\r\n";
 }
+
+// The six rows as the Russian CSV has them: every number with a decimal comma quoted.
+const char* const SixRowsCsvComma =
+    "1;Бирюзовый;10;45;\"10,204\";\"2,551\";\"1,443\"\r\n"
+    "2;Красный;20;30;\"35,348\";\"5,102\";\"2,041\"\r\n"
+    "3;Синий;\"8,61\";37;\"7,3\";\"1,395\";\"1,067\"\r\n"
+    "4;Черный;\"1234,5\";12;\"63251,294\";\"3361,119\";\"52,381\"\r\n"
+    "5;Зеленый;\"0,5\";89;\"0,001\";\"0,013\";\"0,102\"\r\n"
+    "6;Темно-синий;\"7899,9\";0;\"22229,188\";\"9,699\";\"2,814\"\r\n";
 
 class BothSeparators : public testing::TestWithParam<char16_t> {
  protected:
@@ -83,14 +92,16 @@ TEST_P(BothSeparators, TheClipboardTextIsTheHeaderAndOneTabbedLineAFlight) {
 }
 
 // ";" between the fields where the decimal separator is a comma, "," otherwise; CRLF lines
-// behind the UTF-8 byte-order mark. No row's field needs quotes: the numbers hold only the
-// decimal separator, which is never the field separator.
+// behind the UTF-8 byte-order mark. With the decimal point no row's field needs quotes; with
+// the decimal comma every number that has a fraction is quoted.
 TEST_P(BothSeparators, TheCsvSeparatesTheFieldsByTheOtherCharacter) {
   const std::string between = GetParam() == u',' ? ";" : ",";
-  std::string expected =
-      "\xEF\xBB\xBF" + CsvHeaderLine(between[0]) +
-      Replaced(Replaced(Replaced(SixRows, '#', DecimalText()), '\t', between), '\n', "\r\n");
-  EXPECT_EQ(LessonTableCsv(SixFlights(), GetParam()), expected);
+  const std::string rows =
+      GetParam() == u','
+          ? std::string(SixRowsCsvComma)
+          : Replaced(Replaced(Replaced(SixRows, '#', "."), '\t', between), '\n', "\r\n");
+  EXPECT_EQ(LessonTableCsv(SixFlights(), GetParam()),
+            "\xEF\xBB\xBF" + CsvHeaderLine(between[0]) + rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(LessonTable, BothSeparators, testing::Values(u',', u'.'),
@@ -126,25 +137,26 @@ TEST(LessonTable, AnEmptyHistoryHasTheHeaderAlone) {
 }
 
 // Colour names come from the colour list and hold none of these characters; the CSV quotes
-// whatever would otherwise break a field, doubling its quotes.
-TEST(LessonTable, TheCsvQuotesAFieldThatHoldsTheSeparatorAQuoteOrALineBreak) {
+// whatever would otherwise break a field in an import that splits at commas, semicolons and
+// tabs, doubling its quotes.
+TEST(LessonTable, TheCsvQuotesAFieldThatHoldsACommaASemicolonATabAQuoteOrALineBreak) {
   struct Case {
     const char* color;
     char16_t decimal;
     const char* field;  // the colour's field as the CSV writes it
   } const cases[] = {
-      {"Сине;зеленый", u',', "\"Сине;зеленый\""},   {"Сине;зеленый", u'.', "Сине;зеленый"},
-      {"Сине,зеленый", u'.', "\"Сине,зеленый\""},   {"Сине,зеленый", u',', "Сине,зеленый"},
-      {"\"Морской\"", u',', "\"\"\"Морской\"\"\""}, {"Две\r\nстроки", u'.', "\"Две\r\nстроки\""},
+      {"Сине;зеленый", u',', "\"Сине;зеленый\""},   {"Сине;зеленый", u'.', "\"Сине;зеленый\""},
+      {"Сине,зеленый", u'.', "\"Сине,зеленый\""},   {"Сине,зеленый", u',', "\"Сине,зеленый\""},
+      {"Сине\tзеленый", u'.', "\"Сине\tзеленый\""}, {"\"Морской\"", u',', "\"\"\"Морской\"\"\""},
+      {"Две\r\nстроки", u'.', "\"Две\r\nстроки\""}, {"Сине-зеленый", u',', "Сине-зеленый"},
   };
   for (const Case& c : cases) {
     FlightHistory history;
     StoreFlight(history, 10, 45, c.color);
     const char between = c.decimal == u',' ? ';' : ',';
-    const std::string decimal = c.decimal == u',' ? "," : ".";
-    const std::string row = std::string("1") + between + c.field + between + "10" + between + "45" +
-                            between + "10" + decimal + "204" + between + "2" + decimal + "551" +
-                            between + "1" + decimal + "443\r\n";
+    const std::string tail = c.decimal == u',' ? ";10;45;\"10,204\";\"2,551\";\"1,443\"\r\n"
+                                               : ",10,45,10.204,2.551,1.443\r\n";
+    const std::string row = std::string("1") + between + c.field + tail;
     EXPECT_EQ(LessonTableCsv(history, c.decimal), "\xEF\xBB\xBF" + CsvHeaderLine(between) + row)
         << c.color;
   }

@@ -147,11 +147,18 @@ void RunLesson(TForm1& form, const Step& step) {
                         form.Image1->mapTo(&form, form.Image1->rect().center()));
       break;
     case LessonRoute::MenuKey:
-      PressLessonKey(form, MenuKey);
+    case LessonRoute::ShiftF10: {
+      // In a text field these keys open the field's own menu; the lesson's opens from the
+      // window's other controls, so a user in a field leaves it first (for the help button,
+      // which is always there).
+      QWidget* focused = QApplication::focusWidget();
+      if (qobject_cast<QLineEdit*>(focused) != nullptr ||
+          qobject_cast<QPlainTextEdit*>(focused) != nullptr) {
+        form.Button9->setFocus(Qt::TabFocusReason);
+      }
+      PressLessonKey(form, step.Route == LessonRoute::MenuKey ? MenuKey : ShiftF10);
       break;
-    case LessonRoute::ShiftF10:
-      PressLessonKey(form, ShiftF10);
-      break;
+    }
   }
   QCoreApplication::processEvents();
   QMenu* menu = ShownMenu();

@@ -353,10 +353,11 @@ def lesson_rows(comma):
 
 def csv_text(rows, comma):
     """RFC 4180 with ';' between fields where the decimal separator is a comma, ',' otherwise,
-    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8)."""
+    behind UTF-8's byte-order mark (which spreadsheets on Windows need to read it as UTF-8); a
+    field with a comma, a semicolon or a tab quoted, as any of them may split it on import."""
     separator = ';' if comma else ','
     def field(text):
-        if any(c in text for c in separator + '"\r\n'):
+        if any(c in text for c in ',;\t"\r\n'):
             return '"' + text.replace('"', '""') + '"'
         return text
     return '\ufeff' + ''.join(separator.join(field(f) for f in row) + '\r\n' for row in rows)
@@ -522,10 +523,21 @@ def lesson_test(url, tool, outdir, check):
                       ' lesson\'s commands (%r)' % menu)
                 page.keys(Keys.ESCAPE)
                 time.sleep(0.3)
+                # In a text field (Edit1 has the focus) Shift+F10 opens the field's own menu,
+                # in Qt's Russian; from a button, the lesson's.
+                shortcut(page, Keys.SHIFT, Keys.F10)
+                time.sleep(0.6)
+                names = [n['name'] for n in page.ax_nodes()]
+                own = [n for n in names if n.split(' Ctrl+')[0] in ('Копировать', 'Выделить всё')]
+                check(len(own) == 2 and not [n for n in names if n in LESSON_MENU],
+                      'Shift+F10 in a field opens its own menu (%r)' % own)
+                page.keys(Keys.ESCAPE)
+                time.sleep(0.3)
+                page.keys(Keys.TAB, Keys.TAB)  # Edit1 → Edit2 → Button1
                 shortcut(page, Keys.SHIFT, Keys.F10)
                 time.sleep(0.6)
                 menu = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
-                check(menu == LESSON_MENU, 'Shift+F10 opens the same menu (%r)' % menu)
+                check(menu == LESSON_MENU, 'Shift+F10 on a button opens the same menu (%r)' % menu)
                 page.keys(Keys.ESCAPE)
                 context_menu(page, 'Копировать таблицу полётов')
             texts = until(lambda: box_texts(page), 3)
