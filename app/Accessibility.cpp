@@ -190,6 +190,11 @@ void DescribeForScreenReaders(const ScreenReaderControls& form) {
                           "рисуется, окно не отвечает"));
   Describe(form.Help, QStringLiteral("Справка"),
            QStringLiteral("Описание программы и правила пользования, только для чтения"));
+  // The help text keeps a caret that the arrow keys move, as a read-only edit box does on
+  // Windows: a screen reader reads the line the caret comes to, so the text can be read line by
+  // line. Without it the arrows only scroll, and a screen reader hears nothing after the first
+  // line.
+  form.Help->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   // The buttons are read as their captions, which follow the help toggle's change of caption.
   Describe(form.Buttons[0], {},

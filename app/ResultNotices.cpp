@@ -146,6 +146,12 @@ void CommandNotice::Tell() const {
                  .arg(c.Range->text(), c.Height->text());
   } else if (button_ == c.Clear && History.FlightCount == 0) {
     parts << QStringLiteral("График очищен: полётов нет");
+  } else if (button_ == c.Help) {
+    // The toggle keeps the focus and only changes its caption, which a screen reader does not
+    // say of the focused button: so what it did is told.
+    parts << (c.HelpText->isHidden()
+                  ? QStringLiteral("Справка закрыта, виден график")
+                  : QStringLiteral("Справка открыта поверх графика. Кнопка Назад закрывает её"));
   }
   // Qt hands the focus of a focused control that is disabled on to the next control in the tab
   // order that takes it. Orca announces that control, but not that the focus was moved.

@@ -1,6 +1,7 @@
 // What a screen reader is told after a command, without the focus moving: which flight of how
 // many the window now shows, with its range and height as the fields show them; that the plot is
-// empty after Clear; and where the focus went where a command disabled the focused control.
+// empty after Clear; that the help toggle opened or closed the help; and where the focus went
+// where a command disabled the focused control.
 // Nothing is told after a rejected input (its box speaks) or after a command that shows nothing.
 //
 // The notices are given through one label inside the window, which is no control of it: it takes
@@ -30,6 +31,8 @@ struct NoticeControls {
   QPushButton* ByRange;    // Button6
   QLineEdit* Height;       // Edit3
   QLineEdit* Range;        // Edit4
+  QPushButton* Help;       // Button9
+  QWidget* HelpText;       // Memo1
 };
 
 // Adds the notice label to the window. Call once, at the end of the window's constructor.

@@ -392,8 +392,8 @@ ScreenReaderControls ControlsForScreenReaders(TForm1& form) {
 }
 
 NoticeControls ControlsForNotices(TForm1& form) {
-  return {&form,        form.Button1, form.Button2, form.Button3, form.Button4,
-          form.Button5, form.Button6, form.Edit3,   form.Edit4};
+  return {&form,        form.Button1, form.Button2, form.Button3, form.Button4, form.Button5,
+          form.Button6, form.Edit3,   form.Edit4,   form.Button9, form.Memo1};
 }
 
 }  // namespace

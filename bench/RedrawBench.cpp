@@ -3,8 +3,8 @@
 // it), for histories from one flight to the full worst case, on one core (the one-thread
 // setting, pinned to one processor) and on all cores, against the floor: the sampling
 // arithmetic of the worst case alone, with no drawing. Wall-clock times, since the work of
-// several threads is what counts. After the usual table it prints a summary whose last three
-// lines are the floor and the worst case's two ratios to it.
+// several threads is what counts. After the usual table it prints a summary that ends with the
+// two worst cases' times, the floor and their ratios to it on one core and on all.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -84,6 +84,17 @@ FlightHistory OneStartFlight() {
 
 FlightHistory WorstCase() {
   return Steep(MaxFlights, 7899);
+}
+
+// The worst case with no flight like another: 101 flights of 7899, 7898.5, … 7849 m/s at 89.9°,
+// all at the fastest one's scale, so that none covers another and each is traced.
+FlightHistory DistinctWorstCase() {
+  FlightHistory h;
+  for (int i = 0; i < MaxFlights; ++i) {
+    Store(h, 7899 - 0.5 * i, 89.9);
+  }
+  h.CurrentFlight = 0;
+  return h;
 }
 
 // A tiny flight of 1e-3 m/s selected, and 100 others from 5 m/s to 7899 m/s at 10° … 89.9°:
@@ -166,6 +177,7 @@ REDRAW_CASE(Case2TenTypical, Typical(10));
 REDRAW_CASE(Case3HundredOneTypical, Typical(MaxFlights));
 REDRAW_CASE(Case4WorstCase, WorstCase());
 REDRAW_CASE(Case5MixedAtATinyScale, MixedAtATinyScale());
+REDRAW_CASE(Case7DistinctWorstCase, DistinctWorstCase());
 
 // The floor: for every sample of the worst case exactly the extended-precision x and y of the
 // flight formula, from a double time advanced by double addition, the two scalings and the
@@ -331,6 +343,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         {"Case3HundredOneTypical", "3 101 typical flights"},
         {"Case4WorstCase", "4 101 flights of 7899 m/s at 89.9 deg"},
         {"Case5MixedAtATinyScale", "5 101 mixed flights at a tiny one's scale"},
+        {"Case7DistinctWorstCase", "7 101 steep flights of 7849 ... 7899 m/s"},
     };
     for (const auto& row : cases) {
       const std::string name = row.name;
@@ -366,7 +379,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       flights.emplace_back(worst.FlightTable[i].Speed, worst.FlightTable[i].Angle,
                            worst.FlightTable[0].ScaleX, worst.FlightTable[0].ScaleY);
     }
-    const TracedFlights traced(flights, -1, PenStamp(FlightPenWidth), {});
+    const TracedFlights traced(flights, std::vector<char>(flights.size()), PenStamp(FlightPenWidth),
+                               {});
     const double tableBytes =
         static_cast<double>(traced.TableSize()) * (sizeof(double) + sizeof(Extended));
     std::printf("shared table of the worst case: %zu samples, %.2f MB; all cores: %d threads\n",
@@ -389,17 +403,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
     std::printf("\n");
 
+    // The worst cases' times, for the figures that scripts/bench sets against the x87 unit's
+    // floor from other runs (the soft type's, two processors').
+    for (const auto& [name, label] : {std::pair{"Case4WorstCase", "worst-case redraw"},
+                                      {"Case7DistinctWorstCase", "distinct worst case"}}) {
+      for (const auto& [cores, words] :
+           {std::pair{"OneCore", "one core"}, {"AllCores", "all cores"}}) {
+        const double ms = Find(std::string(name) + cores);
+        if (ms > 0) {
+          std::printf("%s, %s: %.3f ms\n", label, words, ms);
+        }
+      }
+    }
     const double floor = Find("Case6Floor");
     const double one = Find("Case4WorstCaseOneCore");
     const double all = Find("Case4WorstCaseAllCores");
-    if (one > 0) {
-      // For the soft type's figure, which scripts/bench sets against the x87 unit's floor.
-      std::printf("worst-case redraw, one core: %.3f ms\n", one);
-    }
+    const double distinctOne = Find("Case7DistinctWorstCaseOneCore");
+    const double distinctAll = Find("Case7DistinctWorstCaseAllCores");
     if (floor > 0 && one > 0 && all > 0) {
       std::printf("floor: %.1f ms per worst-case redraw\n", floor);
-      std::printf("worst-case redraw, one core / floor: %.2f\n", one / floor);
-      std::printf("worst-case redraw, all cores / floor: %.2f\n", all / floor);
+      std::printf("worst-case redraw, one core / floor: %.3f\n", one / floor);
+      std::printf("worst-case redraw, all cores / floor: %.3f\n", all / floor);
+    }
+    if (floor > 0 && distinctOne > 0 && distinctAll > 0) {
+      std::printf("distinct worst case, one core / floor: %.3f\n", distinctOne / floor);
+      std::printf("distinct worst case, all cores / floor: %.3f\n", distinctAll / floor);
     }
   }
 

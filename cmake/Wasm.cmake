@@ -31,7 +31,11 @@ function(flight_wasm_finish)
     # input meanwhile.
     target_sources(Project1 PRIVATE ${PROJECT_SOURCE_DIR}/web/WebStart.cpp
                                     ${PROJECT_SOURCE_DIR}/web/AccessibilityMirror.cpp
-                                    ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp)
+                                    ${PROJECT_SOURCE_DIR}/web/WindowFocus.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/WebOutput.cpp
+                                    ${PROJECT_SOURCE_DIR}/web/WebTouch.cpp)
+    # The mirror switches Qt's accessibility events on through the platform's interface.
+    target_link_libraries(Project1 PRIVATE Qt6::GuiPrivate)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)
@@ -49,12 +53,18 @@ function(flight_wasm_finish)
     # the boxes' exec, the paced trace. A new way to a box or a wait (a command started from
     # elsewhere, a wait in another place) must be added there, or the wait corrupts the stack.
     # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
-    # the list cannot know.
+    # the list cannot know (which the gate below cannot see either). scripts/build-web builds
+    # for speed (-O3), which inlines more: the gate then finds the names that went.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
                         -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
+    # A name of the list that matches no function of the linked program (a function renamed,
+    # moved or inlined away) would leave its wait uninstrumented without a word: the link fails
+    # instead (cmake/wasm-link-checked), and leaves no program behind.
+    set_property(TARGET Project1 PROPERTY RULE_LAUNCH_LINK
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasm-link-checked)
   endif()
   # Under node the plot tests and the redraw benchmark draw on a platform of their own that
   # needs no page.

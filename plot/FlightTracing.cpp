@@ -1,7 +1,10 @@
 #include "plot/FlightTracing.h"
 
+#include <bit>
 #include <cstdint>
 #include <exception>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/TickCounter.h"
@@ -43,6 +46,39 @@ void Animate(PlotImage& image, TracedFlight flight) {
   }
 }
 
+// The flights of the first `count` that need no tracing beforehand: the animated one, and every
+// one that a later flight covers. A flight's dots depend on nothing but its speed, its angle,
+// the scales and the pen width, which every flight of a layer shares; so a later flight of the
+// same speed and angle (the same bits) leaves the very same dots, and since a dot replaces the
+// pixels beneath it, each pixel of the earlier flight ends in the colour of that later flight
+// or of one after it, whatever the earlier one drew. The later flight must be drawn whole: not
+// the animated one, which the pacer may end early. Nor does the earlier one leave the current
+// point or the pen: the later one sets both again.
+std::vector<char> LeftOut(const FlightsToTrace& flights, std::size_t count) {
+  std::vector<char> leftOut(count, 0);
+  if (flights.Animated >= 0 && static_cast<std::size_t>(flights.Animated) < count) {
+    leftOut[static_cast<std::size_t>(flights.Animated)] = 1;
+  }
+  // The flights drawn whole by their speed's and angle's bits and then their index: in each run
+  // of equal bits all but the last are covered.
+  std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> byBits;
+  byBits.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (static_cast<int>(i) != flights.Animated) {
+      byBits.emplace_back(std::bit_cast<std::uint64_t>(flights.Flights[i].Speed),
+                          std::bit_cast<std::uint64_t>(flights.Flights[i].Angle), i);
+    }
+  }
+  std::sort(byBits.begin(), byBits.end());
+  for (std::size_t k = 0; k + 1 < byBits.size(); ++k) {
+    const auto& [speed, angle, i] = byBits[k];
+    if (speed == std::get<0>(byBits[k + 1]) && angle == std::get<1>(byBits[k + 1])) {
+      leftOut[i] = 1;
+    }
+  }
+  return leftOut;
+}
+
 }  // namespace
 
 void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
@@ -58,10 +94,14 @@ void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
       break;
     }
   }
-  const TracedFlights dots(traced, flights.Animated, PenStamp(FlightPenWidth), flights.Setup);
+  const std::vector<char> leftOut = LeftOut(flights, traced.size());
+  const TracedFlights dots(traced, leftOut, PenStamp(FlightPenWidth), flights.Setup);
   for (std::size_t i = 0; i < traced.size(); ++i) {
     if (onTurn) {
       onTurn(i);
+    }
+    if (leftOut[i] && static_cast<int>(i) != flights.Animated) {
+      continue;  // covered by a later flight's same dots
     }
     if (static_cast<int>(i) == flights.Animated) {
       Animate(image, traced[i]);

@@ -29,7 +29,9 @@ struct FlightsToTrace {
 // milliseconds on the image's pacer before every sample, repaints and then gets its dot; when
 // the pacer asks to stop, the flight ends there and the others are still drawn. The others are
 // traced together before the first is drawn, on up to Setup's threads, and stamped in their
-// turn. A flight that cannot be set up (its flight time too large for a double) ends the layer
-// where its turn comes: the flights before it drawn, onTurn called for it, its FloatError raised.
+// turn; one that a later flight of the same speed and angle covers (not the animated one) is
+// neither traced nor stamped, since nothing of it would show. A flight that cannot be set up (its
+// flight time too large for a double) ends the layer where its turn comes: the flights before it
+// drawn, onTurn called for it, its FloatError raised.
 void TraceFlights(PlotImage& image, const FlightsToTrace& flights,
                   const std::function<void(std::size_t)>& onTurn = {});

@@ -34,52 +34,11 @@ constexpr Extended HalfAndMore = 0x1.0001p-1L;
 constexpr double BeforeApex = 1 - 0x1p-30;
 constexpr double AfterApex = 1 + 0x1p-30;
 
-// trunc(p) held at ±2^62, as TruncatedPixels cuts the same value (NaN far up).
+// trunc(p) held at ±2^62, as TruncatedPixels cuts the same value (NaN far up). Held first and
+// then converted, which compiles to a minimum, a maximum and the conversion, without branches.
 [[gnu::always_inline]] inline std::int64_t CutDouble(double p) {
-  constexpr std::int64_t Held = std::int64_t{1} << 62;
-  if (!(p < 0x1p62)) {
-    return Held;
-  }
-  return p <= -0x1p62 ? -Held : static_cast<std::int64_t>(p);
-}
-
-// The first time after `now` at which h(t) = rise t − fall t², highest at `apex` [s], leaves
-// [low, high] [s]: ∞ where it never does, NaN where it cannot be told. `halfPerFall` is
-// 1 / (2 fall). Doubles: only a prediction.
-[[gnu::always_inline]] inline double LeavesAt(double rise, double fall, double halfPerFall,
-                                              double apex, double low, double high, double now) {
-  if (std::isnan(low) || std::isnan(high)) {
-    return NAN;
-  }
-  if (!(fall > 0) || !std::isfinite(fall) || !std::isfinite(rise)) {
-    return fall == 0 && std::isfinite(rise) && rise == 0 ? INFINITY : NAN;
-  }
-  // h(t) ≥ c between the roots of fall t² − rise t + c = 0, (rise ± √disc) / (2 fall), one
-  // of them as q / (2 fall) and the other as 2c / q, so that neither cancels.
-  const auto root = [&](double c, bool larger, double& t) {
-    const double disc = rise * rise - 4 * fall * c;
-    if (!(disc >= 0)) {
-      return false;
-    }
-    const double q = rise >= 0 ? rise + std::sqrt(disc) : rise - std::sqrt(disc);
-    // With rise ≥ 0, q / (2 fall) is the larger root; with rise < 0 the smaller.
-    if (larger == (rise >= 0)) {
-      t = q * halfPerFall;
-    } else {
-      t = q != 0 ? 2 * c / q : 0;
-    }
-    return true;
-  };
-  double t;
-  // Upwards through `high`, while rising: before any fall through `low`.
-  if (now < apex && std::isfinite(high) && root(high, false, t) && t > now) {
-    return t;
-  }
-  // Downwards through `low`, after the apex.
-  if (std::isfinite(low) && root(low, true, t)) {
-    return std::max(t, now);
-  }
-  return INFINITY;
+  constexpr double Held = 0x1p62;
+  return static_cast<std::int64_t>(p < Held ? (p > -Held ? p : -Held) : Held);
 }
 
 }  // namespace
@@ -93,6 +52,16 @@ constexpr double AfterApex = 1 + 0x1p-30;
     ++k;
   }
   return stretches_[k];
+}
+
+[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i, std::size_t& near) const {
+  while (near + 1 < stretches_.size() && stretches_[near + 1].First <= i) {
+    ++near;
+  }
+  while (stretches_[near].First > i) {
+    --near;
+  }
+  return TimeIn(stretches_[near], i);
 }
 
 [[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
@@ -263,18 +232,27 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   return s;
 }
 
-[[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::At(std::size_t i,
-                                                                        bool exactly) const {
-  return AtTime(SampleClock::TimeIn(clock_->Holding(i), i), exactly);
-}
-
 // Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
 // columns by their order, the rows by the concave height and the bound on its roundings.
 [[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
-  const double ta = a.Time, tb = b.Time;
+  return RowsProven(a.Time, a.High, b.Time, b.High);
+}
+
+// Whether every sample from a to the one at time tb [s] lies on a's pixel, from the position
+// at tb in doubles alone: its column at most a's by the bound (and never less, by their order),
+// and the rows as in Proven. Its pixel is not needed where this holds, as it nearly always does.
+[[gnu::always_inline]] inline bool SkippingTracer::ProvenTo(const Sample& a, double tb) const {
+  const double across = acrossPerSecond_ * tb + (acrossBound_ * tb + Least);
+  return CutDouble(across) == a.Column - PlotFrame::OriginColumn &&
+         RowsProven(a.Time, a.High, tb, rise_ * tb - (fall_ * tb) * tb);
+}
+
+// Whether every row from time ta to tb [s], with heights ha and hb [px] there in doubles, is one.
+[[gnu::always_inline]] inline bool SkippingTracer::RowsProven(double ta, double ha, double tb,
+                                                              double hb) const {
   const double slack = 2 * (riseBound_ * tb + (fallBound_ * tb) * tb + Least);
-  const double low = std::min(a.High, b.High) - slack;
-  double high = std::max(a.High, b.High) + slack;
+  const double low = std::min(ha, hb) - slack;
+  double high = std::max(ha, hb) + slack;
   if (!(tb <= risingUntil_) && !(ta >= fallingFrom_)) {
     const double span = tb - ta;
     high = high + curvature_ * (span * span);
@@ -282,56 +260,96 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   return std::isfinite(low) && std::isfinite(high) && CutDouble(low) == CutDouble(high);
 }
 
-// The last sample, from `index` up to `last`, that the closed-form crossings of the next column
-// and row predict to lie on sample a's pixel.
-[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(const Sample& a,
-                                                                    std::size_t index,
-                                                                    std::size_t last,
-                                                                    RowForecast& row) const {
+// When the height rise t − fall t² [px] passes `level` [px], upward (the earlier root) or
+// downward (the later): NaN where it never does or cannot be told. Doubles: only a prediction.
+[[gnu::always_inline]] inline double SkippingTracer::Passes(double level, bool falling) const {
+  const double disc = rise_ * rise_ - 4 * fall_ * level;
+  const double root = std::sqrt(disc);  // NaN where the height never reaches the level
+  // The earlier root as 2 level / (rise + √disc), so that it does not cancel.
+  return falling ? (rise_ + root) * halfPerFall_ : 2 * level / (rise_ + root);
+}
+
+// The next column's and row's crossings from sample a's pixel, worked out anew.
+void SkippingTracer::Forecast(const Sample& a, Crossings& next) const {
   constexpr double Held = 0x1p62;
-  double next = INFINITY;  // [s] when the pixel changes
-  const double across = a.Across;
-  if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && across < Held) {
+  next.ColumnTime = INFINITY;
+  if (acrossPerSecond_ > 0 && std::isfinite(acrossPerSecond_) && a.Across < Held) {
     // across ≥ 0: the cut is its floor (a conversion, where floor would be a call).
-    next = (static_cast<double>(static_cast<std::int64_t>(across)) + 1) * secondsPerColumn_;
+    next.Column = static_cast<double>(static_cast<std::int64_t>(a.Across)) + 1;
+    next.ColumnTime = next.Column * secondsPerColumn_;
   }
-  // The row's crossing holds for every later sample in the same row until it comes: a run
-  // that ends in a new column keeps it.
-  if (!(row.Row == a.Row && row.Leaves > a.Time)) {
-    const double high = a.High;
-    double low, top;  // the heights [px] between which the row stays
-    if (std::isnan(high)) {
-      low = top = NAN;  // a height past the doubles' range: no prediction
-    } else if (high >= Held) {
-      low = Held;
-      top = INFINITY;
-    } else if (high <= -Held) {
-      low = -INFINITY;
-      top = -Held;
+  const double high = a.High;
+  if (!(fall_ > 0) || !std::isfinite(fall_) || !std::isfinite(rise_) || std::isnan(high)) {
+    next.RowTime = fall_ == 0 && rise_ == 0 ? INFINITY : NAN;  // no height, or no prediction
+    return;
+  }
+  // Rising, the row is left through its top, else through its bottom; trunc puts the heights
+  // in (−1, 1) into one row. Held at ±2^62 px, the row is left only towards the surface.
+  const double k = std::abs(high) < Held ? static_cast<double>(static_cast<std::int64_t>(high))
+                                         : std::copysign(Held, high);
+  const double bottom = high >= Held ? Held : k > 0 ? k : k - 1;
+  next.Falling = !(a.Time < apex_) || high >= Held;
+  next.Level = next.Falling ? bottom : k < 0 ? k : k + 1;
+  next.RowTime = Passes(next.Level, next.Falling);
+  if (!next.Falling && std::isnan(next.RowTime)) {
+    next.Falling = true;  // the apex lies in this row
+    next.Level = bottom;
+    next.RowTime = Passes(bottom, true);
+  }
+  if (high <= -Held && next.Falling) {
+    next.RowTime = INFINITY;
+  }
+}
+
+// The last sample, from `index` up to `last`, that the crossings of the next column and row
+// predict to lie on sample a's pixel, and its time [s] where it is not `index`. The crossings
+// are carried from run to run: a crossing passed is followed by the next column, or the next
+// row up or down (the row crossed into and the apex decide which), and only where that falls
+// behind sample a are they worked out anew from its position.
+[[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(
+    const Sample& a, std::size_t index, std::size_t last, Crossings& ahead, std::size_t& stretch,
+    double& time) const {
+  const double now = a.Time;
+  if (!(ahead.ColumnTime > now)) {
+    ahead.Column += 1;
+    ahead.ColumnTime = ahead.Column * secondsPerColumn_;
+  }
+  if (!(ahead.RowTime > now) && !std::isnan(ahead.RowTime)) {
+    if (ahead.Falling) {
+      ahead.Level = ahead.Level == 1 ? -1 : ahead.Level - 1;
+      ahead.RowTime = Passes(ahead.Level, true);
     } else {
-      const double k = static_cast<double>(static_cast<std::int64_t>(high));
-      low = k > 0 ? k : k - 1;
-      top = k < 0 ? k : k + 1;
+      const double above = ahead.Level == -1 ? 1 : ahead.Level + 1;
+      ahead.RowTime = Passes(above, false);
+      if (std::isnan(ahead.RowTime)) {
+        ahead.Falling = true;  // the apex lies in the row just entered: back through its bottom
+        ahead.RowTime = Passes(ahead.Level, true);
+      } else {
+        ahead.Level = above;
+      }
     }
-    row.Row = a.Row;
-    row.Leaves = LeavesAt(rise_, fall_, halfPerFall_, apex_, low, top, a.Time);
   }
-  const double leaves = row.Leaves;
-  next = std::isnan(leaves) ? a.Time : std::min(next, leaves);
-  if (!(next > a.Time)) {
+  if (!(ahead.ColumnTime > now) || !(ahead.RowTime > now)) {
+    Forecast(a, ahead);
+  }
+  const double next = std::isnan(ahead.RowTime) ? now : std::min(ahead.ColumnTime, ahead.RowTime);
+  if (!(next > now)) {
     return index;
   }
   // The samples come every 0.01 s, to within far less than a sample over any stretch of a
   // flight: the last one before `next` from that, made sure of by its exact time.
-  const double steps = (next - a.Time) * 100;
+  const double steps = (next - now) * 100;
   if (!(steps < static_cast<double>(last - index))) {
+    time = clock_->TimeNear(last, stretch);
     return last;
   }
-  std::size_t b = index + static_cast<std::size_t>(steps);
-  while (b > index && !(SampleClock::TimeIn(clock_->Holding(b), b) < next)) {
-    --b;
+  for (std::size_t b = index + static_cast<std::size_t>(steps); b > index; --b) {
+    time = clock_->TimeNear(b, stretch);
+    if (time < next) {
+      return b;
+    }
   }
-  return b;
+  return index;
 }
 
 // The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
@@ -349,9 +367,17 @@ class SkippingTracer::Tracing {
   ~Tracing() { runs_.resize(count_); }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
-    ++evaluations_;
-    return flight_.At(i, exactly_);
+    return AtTime(flight_.clock_->TimeNear(i, stretch_));
   }
+  [[gnu::always_inline]] Sample AtTime(double time) {
+    ++evaluations_;
+    return flight_.AtTime(time, exactly_);
+  }
+  // A sample's position computed without its pixel.
+  void Count() { ++evaluations_; }
+
+  // The stretch of the clock's that held the last sample asked for.
+  std::size_t stretch_ = 0;
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
   [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
@@ -418,24 +444,24 @@ void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColu
     std::size_t a = 0;
     Sample at = tracing.At(0);
     tracing.Add(0, at);
-    RowForecast row;
+    Crossings ahead;
     if (choice == StretchChoice::Halved && last > 0) {
       tracing.Resolve(0, at, last, tracing.At(last));
       a = last;
     }
     while (!tracing.Stopped() && a < last) {
-      const std::size_t b = Predicted(at, a, last, row);
+      double time;  // [s] of sample b
+      const std::size_t b = Predicted(at, a, last, ahead, tracing.stretch_, time);
       if (b > a) {
-        const Sample end = tracing.At(b);
-        const bool proven = end.Column == at.Column && end.Row == at.Row && Proven(at, end);
-        if (!proven) {
+        tracing.Count();
+        if (!ProvenTo(at, time)) {
+          const Sample end = tracing.AtTime(time);
           tracing.Resolve(a, at, b, end);
-        }
-        a = b;
-        at = end;
-        if (!proven) {
+          a = b;
+          at = end;
           continue;
         }
+        a = b;
       }
       if (a < last) {
         at = tracing.At(++a);

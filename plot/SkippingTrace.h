@@ -27,6 +27,7 @@
 // operation.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -82,6 +83,10 @@ class SampleClock {
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;
+  // Sample i's time, with `near` the number of a stretch at or near sample i's, moved to the
+  // one that holds it: a short walk where the samples asked for lie close together, as the
+  // tracer's do, instead of Holding's lookups.
+  double TimeNear(std::size_t i, std::size_t& near) const;
   // Sample i's time by the form of stretch s.
   static double TimeIn(const Stretch& s, std::size_t i);
   // How many samples have a time ≤ limit (inclusive) or < limit, at most Samples.
@@ -147,19 +152,24 @@ class SkippingTracer {
  private:
   struct Sample;
   class Tracing;
-  Sample At(std::size_t i, bool exactly) const;
   Sample AtTime(double time, bool exactly) const;
   void Exactly(double time, std::int64_t& column, std::int64_t& row) const;
   std::int64_t Cut(Extended p) const;
   bool Proven(const Sample& a, const Sample& b) const;
-  // The predicted time [s] at which the height leaves the row Row (NaN: none; never for a
-  // row that no sample has).
-  struct RowForecast {
-    std::int64_t Row = std::numeric_limits<std::int64_t>::min();
-    double Leaves = 0;
+  bool ProvenTo(const Sample& a, double tb) const;
+  bool RowsProven(double ta, double ha, double tb, double hb) const;
+  // The predicted next crossings [s] of the path into another column, at x × ScaleX = Column
+  // [px], and into another row, at y × ScaleY = Level [px], upward or downward (Falling); NaN
+  // where none can be told.
+  struct Crossings {
+    double Column = 0, ColumnTime = NAN;
+    double Level = 0, RowTime = NAN;
+    bool Falling = false;
   };
-  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last,
-                        RowForecast& row) const;
+  double Passes(double level, bool falling) const;
+  void Forecast(const Sample& a, Crossings& next) const;
+  std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
+                        std::size_t& stretch, double& time) const;
   void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
                    SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;

@@ -52,15 +52,11 @@ class DotRule {
 // The pen width of every trajectory [px].
 inline constexpr int FlightPenWidth = 5;
 
-// How a tracing shares out its work. The defaults suit the program; the tests shorten the runs
-// and start every thread for a few samples, so that small flights cross run boundaries and
-// meet other threads too.
+// How a tracing shares out its work. The defaults suit the program; the tests start every
+// thread for a few samples, so that small flights meet other threads too.
 struct TracingSetup {
   // Threads at most: 1 for the caller's alone, 0 for as many as the process can run at once.
   int Threads = 0;
-  // Samples a run holds at most: 8192 take 192 KiB of the table, which stays in a core's cache
-  // while the run is traced.
-  std::size_t RunLength = 8192;
   // Below this many samples for each thread, starting one more costs more than it saves (a
   // thread starts in some tens of microseconds; 65,536 samples take about 0.2 ms).
   std::size_t SamplesPerThread = std::size_t{1} << 16;
@@ -69,17 +65,15 @@ struct TracingSetup {
 };
 
 // The dots of many flights, all at the same scales, traced on construction; Stamp then draws
-// them. Each flight is cut into runs of samples; the runs of all flights are shared out among
-// the threads, and each run's dots are kept until its flight is stamped. Where all flights
-// together have fewer samples than a run (or than two threads' worth), nothing is traced
-// beforehand and Stamp draws each flight's dots as they come, with no table and no buffers.
+// them. The flights are shared out among the threads, one flight at a time, and each flight's
+// dots are kept until it is stamped.
 class TracedFlights {
  public:
-  // Traces every flight but the one at `skipped` (−1: none), with dots of `shape`, the stamp of
-  // a FlightPenWidth pen (only its reach counts). Uses fewer threads than allowed where the
-  // work is too small to be worth starting them.
-  TracedFlights(const std::vector<TracedFlight>& flights, int skipped, const PenStamp& shape,
-                const TracingSetup& setup);
+  // Traces every flight but those marked in `leftOut`, with dots of `shape`, the stamp of a
+  // FlightPenWidth pen (only its reach counts). Uses fewer threads than allowed where the work
+  // is too small to be worth starting them.
+  TracedFlights(const std::vector<TracedFlight>& flights, const std::vector<char>& leftOut,
+                const PenStamp& shape, const TracingSetup& setup);
 
   // Draws flight i's dots as DrawFlight(image, 0, …) does, with the image's pen colour: sets
   // the pen width to FlightPenWidth and leaves the current point where DrawFlight leaves it.
@@ -90,15 +84,15 @@ class TracedFlights {
   // The samples in the shared table.
   std::size_t TableSize() const { return tableSize_; }
 
- private:
-  struct RunDots {
+  struct FlightDots {
     std::vector<std::int32_t> Dots;  // column, row, column, row, … of the dots that show
     bool Any = false;                // any sample at all (LastColumn, LastRow valid)
     bool Ended = false;              // ended past the right edge, on LastColumn, LastRow
     std::int64_t LastColumn = 0, LastRow = 0;
   };
-  std::vector<std::vector<RunDots>> runs_;  // per flight, in sample order
-  std::vector<TracedFlight> atOnce_;        // the flights, where they are stamped as they come
+
+ private:
+  std::vector<FlightDots> dots_;  // per flight
   int threadsUsed_ = 1;
   std::size_t tableSize_ = 0;
 };

@@ -11,8 +11,8 @@ source "$ROOT/scripts/lib-cross.sh"
 # tools Qt's build uses, the browser and its driver for the page's tests, and the fonts the page
 # embeds (the stand-ins the Linux program uses).
 WEB_PACKAGES=(
-  emscripten binaryen nodejs cmake ninja-build dpkg-dev zip gzip
-  qt6-base-dev qt6-base-dev-tools libgtest-dev
+  emscripten binaryen nodejs cmake ninja-build dpkg-dev zip gzip brotli
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgtest-dev
   chromium chromium-driver python3-selenium
 )
 

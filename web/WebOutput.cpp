@@ -10,14 +10,16 @@
 // browser refuses later, the page calls back and a box says so once nothing else is suspended.
 // The page's side is web/WebOutput.js, linked in as a library of the program's JavaScript.
 #include <QApplication>
+#include <QBasicTimer>
 #include <QBuffer>
 #include <QByteArray>
 #include <QEvent>
 #include <QImage>
+#include <QList>
 #include <QMouseEvent>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <emscripten/bind.h>
 
@@ -70,16 +72,55 @@ QString RefusalText(Refusal refusal) {
   return {};
 }
 
-// The box of a refusal, as soon as no box, menu or other wait holds the program.
-void Tell(Refusal refusal) {
-  QTimer::singleShot(0, qApp, [refusal] {
-    if (FlightSuspended() != 0 || QApplication::activeModalWidget() != nullptr ||
-        QApplication::activePopupWidget() != nullptr) {
-      QTimer::singleShot(100, qApp, [refusal] { Tell(refusal); });
+// The boxes of the refusals, each as soon as no box, menu or other wait holds the program.
+//
+// A box waits for the browser by suspending the program (asyncify), which keeps only the
+// functions of cmake/WasmAsyncify.txt intact on the stack; any other function below the box's
+// wait goes on running as if the wait had returned, and frees what the box still uses (so it went
+// when the box was opened from a queued call, QTimer::singleShot(0, …): after the box the page
+// used freed widgets and died). So the boxes open from this object's own timer event, along the
+// same functions as every timer of the program: the event dispatcher's timers, the application's
+// notify, QObject::event, timerEvent here, ShowMessageBox.
+class RefusalBoxes final : public QObject {
+ public:
+  void Tell(Refusal refusal) {
+    waiting_.append(refusal);
+    if (!timer_.isActive()) {
+      timer_.start(0, this);
+    }
+  }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != timer_.timerId()) {
+      QObject::timerEvent(event);
       return;
     }
+    if (waiting_.isEmpty()) {
+      timer_.stop();
+      return;
+    }
+    if (FlightSuspended() != 0 || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+      timer_.start(100, this);  // once the box, menu or wait that holds the program is over
+      return;
+    }
+    timer_.stop();
+    const Refusal refusal = waiting_.takeFirst();
     ShowMessageBox(RefusalText(refusal));
-  });
+    if (!waiting_.isEmpty() && !timer_.isActive()) {
+      timer_.start(0, this);
+    }
+  }
+
+ private:
+  QBasicTimer timer_;
+  QList<Refusal> waiting_;
+};
+
+void Tell(Refusal refusal) {
+  static RefusalBoxes* const boxes = new RefusalBoxes;
+  boxes->Tell(refusal);
 }
 
 // Called by the page when the browser refused later.

@@ -1,5 +1,6 @@
-// What the web program needs of its platform before the window comes up, and the mirror of its
-// accessibility in the page (web/AccessibilityMirror.cpp).
+// What the web program needs of its platform before the window comes up, the mirror of its
+// accessibility in the page (web/AccessibilityMirror.cpp), its output (web/WebOutput.cpp) and
+// its answers to touch (web/WebTouch.cpp).
 //
 // Its own file. The application's title (the caption of the message boxes) is the name of the
 // program's file, which Qt finds from the program's first argument only where a file of that
@@ -20,8 +21,12 @@
 
 // web/AccessibilityMirror.cpp
 void StartAccessibilityMirror();
+// web/WindowFocus.cpp: the window made active again when a box or the menu closes
+void StartKeepingFocus();
 // web/WebOutput.cpp: the lesson's results through the browser's clipboard, downloads, printing
 void UseWebOutput();
+// web/WebTouch.cpp: taps on the fields, the on-screen keyboard's text, a hold on the plot
+void UseTouchInput();
 
 namespace {
 
@@ -39,7 +44,9 @@ void SetUpForThePage() {
   message.setHintingPreference(QFont::PreferVerticalHinting);
   QGuiApplication::setFont(message);
   StartAccessibilityMirror();
+  StartKeepingFocus();
   UseWebOutput();
+  UseTouchInput();
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ class CentredMessageBox : public QMessageBox {
     }
   }
 
+  // Tab and Shift+Tab stay in the box, on its one button. Without a control to go to Qt leaves
+  // the key unused, and in the browser the page then takes it and moves the focus out of the
+  // program, where Esc and Enter no longer reach the box.
+  bool focusNextPrevChild(bool next) override {
+    QMessageBox::focusNextPrevChild(next);
+    return true;
+  }
+
  private:
   bool placed_ = false;
 };

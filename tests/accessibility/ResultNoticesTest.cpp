@@ -195,15 +195,20 @@ const NoticeRow NoticeRows[] = {
        }
      },
      [](T& t) { t.Calculate("10", "45"); }, ""},
-    // The markup and help commands show no flight and, clicked, move no focus.
-    {"MarkupAndHelp", [](T& t) { t.Calculate("10", "45"); },
+    // The markup commands show no flight and, clicked, move no focus.
+    {"Markup", [](T& t) { t.Calculate("10", "45"); },
      [](T& t) {
        T::Click(t.form->Button7);
        T::Click(t.form->Button8);
+     },
+     ""},
+    // The help toggle keeps the focus and changes only its caption: it says what it did.
+    {"HelpOpenedAndClosed", [](T& t) { t.Calculate("10", "45"); },
+     [](T& t) {
        T::Click(t.form->Button9);
        T::Click(t.form->Button9);
      },
-     ""},
+     "Справка открыта поверх графика. Кнопка Назад закрывает её|Справка закрыта, виден график"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, Notices, testing::ValuesIn(NoticeRows),

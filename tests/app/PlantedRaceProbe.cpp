@@ -36,9 +36,11 @@ extern "C" bool __wrap__Z18HasTruncatingStorev() {
 
 TEST_F(WindowTest, PlantedRaceInTheTracingIsReached) {
   windowThread = std::this_thread::get_id();
-  // Eight flights of about 161,000 samples on 1,517 pixels each: more than one thread's worth.
+  // Eight flights of about 161,000 samples on some 1,500 pixels each: more than one thread's
+  // worth. Each of its own speed, since a later flight of the same speed and angle covers an
+  // earlier one, which is then not traced.
   for (int i = 0; i < 8; ++i) {
-    Calculate("7899", "89.9");
+    Calculate(QString::number(7899 - i), "89.9");
   }
   EXPECT_GT(planted, 0) << "the tracing never asked for the truncating store";
 }

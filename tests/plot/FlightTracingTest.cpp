@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -503,6 +504,18 @@ std::vector<HistoryCase> HistoryCases() {
                   Scales{Inf, NaN},
                   Layers::FlightsOnly},
       HistoryCase{"NaNScaleX", {Row(25, 60, "Синий")}, Scales{NaN, 5}, Layers::FlightsOnly},
+      // Flights drawn again later in another colour: the later one covers the earlier, and
+      // what lies between stays beneath it.
+      HistoryCase{"CoveredByTheSameFlightLater",
+                  {Row(25, 60, "Синий"), Row(10, 45, "Красный"), Row(25, 60, "Зеленый"),
+                   Row(25, 60.000001, "Черный"), Row(10, 45, "Оливковый")},
+                  OwnScales(25, 60),
+                  Layers::LabelsGridFlights},
+      HistoryCase{"WorstCaseFlightCoveredTwice",
+                  {Row(7899, 89.9, "Синий"), Row(7899, 89.9, "Красный"), Row(7899, 89.8, "Черный"),
+                   Row(7899, 89.9, "Синий")},
+                  OwnScales(7899, 89.9),
+                  Layers::LabelsFlightsGrid},
       // Tiny flights: one dot, or a few on the same pixel.
       HistoryCase{"TinyFlights",
                   {Row(1e-200, 45, "Синий"), Row(1e-3, 45, "Красный"), Row(0.1, 0.5, "Зеленый")},
@@ -532,16 +545,14 @@ TEST(FastTracing, LeavesTheCurrentPointOnTheLastSample) {
 struct SetupCase {
   const char* name;
   TracingSetup setup;
-  bool manyThreads;  // whether every history of the table is shared out among several threads
+  bool manyThreads;  // whether a history of more than one flight is shared out among threads
 };
 
-// One thread; eight where there is more than one run; and runs so short that even the start
-// flight crosses run boundaries on several threads.
+// One thread; three or eight, started even for a few samples.
 const SetupCase Setups[] = {
     {"OneThread", {.Threads = 1}, false},
-    {"EightThreads", {.Threads = 8, .SamplesPerThread = 1}, false},
-    {"EightThreadsRunsOf7", {.Threads = 8, .RunLength = 7, .SamplesPerThread = 1}, true},
-    {"ThreeThreadsRunsOf64", {.Threads = 3, .RunLength = 64, .SamplesPerThread = 1}, true},
+    {"EightThreads", {.Threads = 8, .SamplesPerThread = 1}, true},
+    {"ThreeThreads", {.Threads = 3, .SamplesPerThread = 1}, true},
 };
 
 // The flights layer with every flight traced together and then stamped in index order.
@@ -550,7 +561,7 @@ int DrawTogether(PlotImage& image, const HistoryCase& c, const TracingSetup& set
   for (const TracedFlightRow& f : c.flights) {
     flights.emplace_back(f.speed, f.angle, c.scales.x, c.scales.y);
   }
-  const TracedFlights traced(flights, -1, PenStamp(5), setup);
+  const TracedFlights traced(flights, std::vector<char>(flights.size()), PenStamp(5), setup);
   for (std::size_t i = 0; i < flights.size(); ++i) {
     SelectPenColor(image, c.flights[i].color);
     traced.Stamp(image, i);
@@ -585,7 +596,7 @@ TEST_P(TracedTogether, EqualsThePlainTracing) {
   if (setup.setup.Threads == 1) {
     EXPECT_EQ(threads, 1);
   }
-  if (setup.manyThreads && ThreadsCanStart()) {
+  if (setup.manyThreads && ThreadsCanStart() && c.flights.size() > 1) {
     EXPECT_GT(threads, 1);
   } else if (setup.manyThreads) {
     EXPECT_EQ(threads, 1);
@@ -753,22 +764,99 @@ TEST(RedrawnWithThreads, TheAnimatedFlightKeepsItsTurn) {
   }
 }
 
+// A later flight in motion covers nothing: Esc may end it after a few dots, and the earlier
+// flight of the same speed and angle must then show whole beneath it, as when every flight is
+// drawn in turn.
+TEST(RedrawnWithThreads, AnEndedAnimationCoversNothing) {
+  const HistoryCase c{"SameFlightAnimatedLater",
+                      {Row(25, 60, "Синий"), Row(10, 45, "Красный"), Row(25, 60, "Зеленый")},
+                      OwnScales(25, 60),
+                      Layers::LabelsGridFlights};
+  constexpr int Animated = 2;
+  constexpr int Repaints = 10;  // then the pacer asks to stop
+  const auto pace = [](PlotImage& image, SteppingTickCounter& ticks, int& repaints) {
+    image.SetAnimationPacer({&ticks, [&repaints] { return repaints < Repaints; }});
+    image.SetRepaintHook([&repaints] { ++repaints; });
+  };
+  PlotImage plain;
+  SteppingTickCounter plainTicks;
+  int plainRepaints = 0;
+  pace(plain, plainTicks, plainRepaints);
+  RedrawLayers(plain, c, [&] {
+    for (int i = 0; i < static_cast<int>(c.flights.size()); ++i) {
+      const TracedFlightRow& f = c.flights[i];
+      SelectPenColor(plain, f.color);
+      if (i == Animated) {
+        DrawFlight(plain, 1, f.speed, f.angle, c.scales.x, c.scales.y);
+      } else {
+        DrawFlightPlain(plain, f.speed, f.angle, c.scales.x, c.scales.y);
+      }
+    }
+  });
+  ASSERT_EQ(plainRepaints, Repaints);
+  for (const int threads : {1, 8}) {
+    RedrawnCase r = AsHistory(c, threads);
+    r.layers.Animated = Animated;
+    PlotImage redrawn;
+    SteppingTickCounter ticks;
+    int repaints = 0;
+    pace(redrawn, ticks, repaints);
+    RedrawPlot(redrawn, r.history, r.layers);
+    EXPECT_EQ(repaints, Repaints) << threads << " threads";
+    EXPECT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << threads << " threads";
+  }
+}
+
+// Histories where flights come again, in other colours and among others: seeded random draws of
+// six flights out of three, at the scale of one of them, redrawn as the commands do, against
+// the plain tracing of every flight in turn.
+TEST(RedrawnWithThreads, RepeatedFlightsInRandomHistoriesEqualThePlainTracing) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> speed(1, 60), degrees(5, 85);
+  std::uniform_int_distribution<int> pick(0, 2), color(0, 10);
+  for (int history = 0; history < 40; ++history) {
+    const TracedFlightRow pool[] = {Row(speed(random), degrees(random), ""),
+                                    Row(speed(random), degrees(random), ""),
+                                    Row(speed(random), degrees(random), "")};
+    HistoryCase c{"Random", {}, {}, Layers::LabelsGridFlights};
+    for (int i = 0; i < 6; ++i) {
+      TracedFlightRow f = pool[pick(random)];
+      f.color = Colors[color(random)];
+      c.flights.push_back(f);
+    }
+    const TracedFlightRow& selected = pool[pick(random)];
+    c.scales = OwnScalesOf(selected.speed, selected.angle);
+    const RedrawnCase r = AsHistory(c, 1);
+    PlotImage redrawn, plain;
+    RedrawPlot(redrawn, r.history, r.layers);
+    Redraw(plain, r.reference, DrawFlightPlain);
+    ASSERT_EQ(Difference(redrawn.Surface(), plain.Surface()), "") << "history " << history;
+  }
+}
+
 // Small redraws stay on the caller's thread; the worst case's flights are shared out among
 // the threads allowed.
 TEST(TracedTogether, StartsThreadsOnlyForWorkWorthThem) {
   const Scales s = OwnScales(7899, 89.9);
   const std::vector<TracedFlight> one{TracedFlight(10, Radians(45), s.x, s.y)};
-  EXPECT_EQ(TracedFlights(one, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(), 1);
+  EXPECT_EQ(
+      TracedFlights(one, std::vector<char>(one.size()), PenStamp(5), {.Threads = 8}).ThreadsUsed(),
+      1);
   // Four worst-case flights with their heights a thousand times as tall: a pixel for nearly
-  // every one of their 644,816 samples, all of which are traced.
+  // every one of their 644,816 samples, all of which are traced: a thread for each.
   const std::vector<TracedFlight> worst(4, TracedFlight(7899, Radians(89.9), s.x, s.y * 1000));
-  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed(),
-            ThreadsCanStart() ? 8 : 1);
-  EXPECT_EQ(TracedFlights(worst, -1, PenStamp(5), {.Threads = 1}).ThreadsUsed(), 1);
+  EXPECT_EQ(TracedFlights(worst, std::vector<char>(worst.size()), PenStamp(5), {.Threads = 8})
+                .ThreadsUsed(),
+            ThreadsCanStart() ? 4 : 1);
+  EXPECT_EQ(TracedFlights(worst, std::vector<char>(worst.size()), PenStamp(5), {.Threads = 1})
+                .ThreadsUsed(),
+            1);
   // At their own scale they are traced by skips, one piece of work each: no more threads than
   // flights.
   const std::vector<TracedFlight> skipped(4, TracedFlight(7899, Radians(89.9), s.x, s.y));
-  const int used = TracedFlights(skipped, -1, PenStamp(5), {.Threads = 8}).ThreadsUsed();
+  const int used =
+      TracedFlights(skipped, std::vector<char>(skipped.size()), PenStamp(5), {.Threads = 8})
+          .ThreadsUsed();
   EXPECT_GE(used, 1);
   EXPECT_LE(used, 4);
 }

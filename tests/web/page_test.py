@@ -19,9 +19,20 @@ Checks, with the browser in English unless said:
   the box of an empty history, the flights table copied as tab-separated rows and downloaded as
   CSV, the plot copied and downloaded as PNG equal to the Linux program's, the printed page
   (the view in the page, one page of PDF with the plot, the table and the date), the plot
-  unchanged by them all; the boxes where the browser refuses or lacks a way out; the table copied
-  without navigator.clipboard.
-Screenshots are kept in OUTDIR.
+  unchanged by them all; the boxes where the browser refuses or lacks a way out, each closed by
+  Enter with the page alive after it (a calculation, no console error); the table copied
+  without navigator.clipboard;
+- with WebAssembly switched off the page says it is switched off;
+- the screens a student holds (touch devices emulated): the whole window visible at its scale,
+  a tap on a field selecting it under the page's typing input, text committed at once and by an
+  input method's composition reaching the field whole, a calculation by touch, a touch held on
+  the plot opening the lesson's menu, the mouse and the readout on a scaled window;
+- the single-file page from file:// (its result and plot), index.html from file:// (its
+  advice); a first load over an emulated school link (its time and bytes).
+It waits on states, never for a fixed time: the page's tasks run and two frames drawn after an
+input (Page.settle), the accessibility tree showing what is waited for (until).
+Screenshots are kept in OUTDIR. FLIGHT_PAGE_ONLY=screens,one-file,link,readout,lesson runs only
+those parts.
 
 Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
 """
@@ -29,6 +40,7 @@ Usage: page_test.py SITE REFERENCE_TOOL OUTDIR
 import base64
 import functools
 import http.server
+import io
 import json
 import math
 import os
@@ -150,76 +162,100 @@ class Page:
                          '--lang=' + language, '--user-data-dir=' + self.profile, *extra]:
             options.add_argument(argument)
         options.add_experimental_option('prefs', {'intl.accept_languages': language})
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')  # Chromium refuses to run as root otherwise
         self.driver = webdriver.Chrome(
             service=Service(shutil.which('chromedriver') or '/usr/bin/chromedriver'),
             options=options)
-        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
-            'origin': url.rstrip('/'),
-            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        if url.startswith('http'):
+            self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+                'origin': url.rstrip('/'),
+                'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
         self.url = url
+        self.origin, self.scale = (0, 0), 1.0
+
+    def state(self):
+        return self.driver.execute_script('return window.flightPage')
+
+    def settle(self):
+        """Waits until the page has run every task queued so far (the program's posted work among
+        them) and drawn two frames since: what the input before did is on the screen."""
+        self.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => done())), 0);')
+
+    def errors(self):
+        """The page's console messages of level error (uncaught exceptions among them) since the
+        last call."""
+        return [entry['message'] for entry in self.driver.get_log('browser')
+                if entry['level'] == 'SEVERE']
+
+    def started(self, seconds):
+        """The page's start state once it has started or failed, within the time."""
+        return until(lambda: (lambda state: state if state and (state['started'] or
+                                                              state['failed']) else None)(
+            self.state()), seconds) or self.state()
 
     def failure(self):
         """The page's message when the program cannot start, or None once it has started."""
         self.driver.get(self.url)
-        start, state = time.monotonic(), None
-        while time.monotonic() - start < 30:
-            state = self.driver.execute_script('return window.flightPage')
-            if state and (state['started'] or state['failed']):
-                break
-            time.sleep(0.05)
+        state = self.started(30)
         return state and state['failed'] and \
             self.driver.execute_script('return document.getElementById("status").innerText')
 
     def load(self):
         start = time.monotonic()
         self.driver.get(self.url)
-        state = None
-        while time.monotonic() - start < 60:
-            state = self.driver.execute_script('return window.flightPage')
-            if state and (state['started'] or state['failed']):
-                break
-            time.sleep(0.05)
+        state = self.started(60)
         assert state and state['started'], 'the page did not start: %r' % (state,)
         box = self.driver.execute_script(
             'const r = document.getElementById("screen").getBoundingClientRect();'
-            'return [r.left, r.top];')
-        self.origin = (int(box[0]), int(box[1]))
+            'return [r.left, r.top, window.flightPage.scale];')
+        # The window's place is in whole pixels (page.js places it so).
+        self.origin, self.scale = (int(box[0]), int(box[1])), box[2]
         took = time.monotonic() - start
-        time.sleep(0.5)  # the window's first frame
+        self.settle()  # the window's first frame
         return state['loadMs'], took
 
+    def at(self, x, y):
+        """The page's point of a client-area point of the window, at the window's scale."""
+        return self.origin[0] + x * self.scale, self.origin[1] + y * self.scale
+
     def click(self, name):
-        x, y = PLACES[name]
+        x, y = self.at(*PLACES[name])
         actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(self.origin[0] + x, self.origin[1] + y)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
         actions.pointer_action.click()
         actions.perform()
-        time.sleep(0.15)
+        self.settle()
 
-    def tap(self, name):
+    def touch(self, kind, x=None, y=None):
+        """One touch event at a client-area point of the window (none for the end)."""
+        points = [] if x is None else [dict(zip('xy', self.at(x, y)))]
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
+                                    {'type': kind, 'touchPoints': points})
+
+    def tap(self, name, emulated=True):
         """A finger's tap on a control, as on a tablet: touch events, no mouse."""
-        x, y = PLACES[name]
-        point = {'x': self.origin[0] + x, 'y': self.origin[1] + y}
         touch = lambda enabled: self.driver.execute_cdp_cmd(
             'Emulation.setTouchEmulationEnabled', {'enabled': enabled, 'maxTouchPoints': 1})
-        touch(True)
-        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
-                                    {'type': 'touchStart', 'touchPoints': [point]})
-        time.sleep(0.1)
-        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent',
-                                    {'type': 'touchEnd', 'touchPoints': []})
-        time.sleep(0.15)
-        touch(False)
+        if emulated:
+            touch(True)
+        self.touch('touchStart', *PLACES[name])
+        self.settle()
+        self.touch('touchEnd')
+        self.settle()
+        if emulated:
+            touch(False)
 
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
-        time.sleep(0.1)
+        self.settle()
 
     def chord(self, modifier, key):
         ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
-        time.sleep(0.1)
+        self.settle()
 
     def type_into(self, name, text):
         self.click(name)
@@ -234,8 +270,8 @@ class Page:
         self.driver.execute_script('return navigator.clipboard.writeText("")')
         select()
         self.chord(Keys.CONTROL, 'c')
-        time.sleep(0.2)
-        return self.driver.execute_script('return navigator.clipboard.readText()')
+        return until(lambda: self.driver.execute_script('return navigator.clipboard.readText()'),
+                     5)
 
     def run(self, command):
         words = command.split()
@@ -263,10 +299,22 @@ class Page:
                           'active': active[0].get('backendDOMNodeId')})
         return nodes
 
-    def ax_focused(self):
+    def ax_value(self, name):
+        """The value of the text box of that name in the browser's tree, once it has one."""
+        def probe():
+            values = [n['value'] for n in self.ax_nodes()
+                      if n['role'] == 'textbox' and n['name'] == name]
+            return values[0] if values and values[0] else None
+        return until(probe, 5)
+
+    def ax_focused(self, before=None):
         """(role, name, value) of what has the focus in the browser's tree: the focused node, or
-        the active descendant it names, as a screen reader follows it."""
-        time.sleep(0.6)  # the mirror follows the window within a quarter of a second
+        the active descendant it names, as a screen reader follows it; with `before`, once it
+        is another than that (the mirror follows the window within a quarter of a second)."""
+        return until(lambda: (lambda now: now if now and now != before else None)(
+            self.ax_focused_now()), 5)
+
+    def ax_focused_now(self):
         nodes = self.ax_nodes()
         focused = [n for n in nodes if n['focused']]
         if not focused:
@@ -287,7 +335,8 @@ class Page:
 
     def plot(self, name):
         image = self.screenshot(name)
-        return crop(image, self.origin[0] + PLOT[0], self.origin[1] + PLOT[1], PLOT[2], PLOT[3])
+        return crop(image, int(self.origin[0]) + PLOT[0], int(self.origin[1]) + PLOT[1], PLOT[2],
+                    PLOT[3])
 
     def quit(self):
         self.driver.quit()
@@ -296,8 +345,12 @@ class Page:
 
 def live_notices(page):
     """The texts of the page's live regions as Chromium's accessibility tree holds them: for each
-    region of the status role that is polite, the text below it."""
-    time.sleep(0.5)
+    region of the status role that is polite, the text below it; once one says something."""
+    return until(lambda: (lambda regions: regions if any(regions) else None)(
+        live_notices_now(page)), 5) or live_notices_now(page)
+
+
+def live_notices_now(page):
     nodes = page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
     by_id = {node['nodeId']: node for node in nodes}
 
@@ -317,6 +370,10 @@ def live_notices(page):
             regions.append(text_below(node))
     return regions
 
+
+# The result fields' names in the browser's tree (the mirror), in the window's Russian.
+SPEED, ANGLE, HEIGHT, RANGE = ('Начальная скорость, м/с', 'Угол броска, градусы',
+                               'Максимальная высота, м', 'Дальность, м')
 
 # The lesson's commands: a history of several flights (speed and angle as typed in English,
 # the colour list's row), and the names of those rows as the colour list offers them.
@@ -372,23 +429,42 @@ def shortcut(page, *keys):
     for key in reversed(keys[:-1]):
         chain.key_up(key)
     chain.perform()
-    time.sleep(0.2)
+    page.settle()
 
 
-def context_menu(page, name=None):
+def context_menu(page, name=None, again=False):
     """Right-clicks the plot and returns the menu's items as the accessibility tree shows
-    them; with a name, chooses that item with the keyboard."""
-    actions = ActionBuilder(page.driver)
-    actions.pointer_action.move_to_location(page.origin[0] + PLOT[0] + 400,
-                                            page.origin[1] + PLOT[1] + 225)
-    actions.pointer_action.context_click()
-    actions.perform()
-    time.sleep(0.6)  # the menu's first frame, and the mirror's look
-    items = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+    them; with a name, chooses that item with the keyboard. With `again`, a right-click that
+    opened no menu within 5 s is made once more, and said so: seen now and then on a loaded
+    machine right after a download (not understood yet; the first right-click of the test is
+    checked without it)."""
+    def right_click():
+        actions = ActionBuilder(page.driver)
+        x, y = page.at(PLOT[0] + 400, PLOT[1] + 225)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+        actions.pointer_action.context_click()
+        actions.perform()
+        return menu_items(page)
+    items = right_click()
+    if not items and again:
+        page.screenshot('menu-not-opened')
+        print('note: a right-click on the plot opened no menu; once more', flush=True)
+        items = right_click()
     if name is not None:
+        page.settle()  # the menu drawn and taking keys
         page.keys(*([Keys.DOWN] * (items.index(name) + 1)), Keys.ENTER)
-        time.sleep(0.3)
     return items
+
+
+def menu_closed(page):
+    """Waits until the lesson menu has gone from the browser's tree."""
+    return until(lambda: not [n for n in page.ax_nodes() if n['name'] in LESSON_MENU], 5)
+
+
+def menu_items(page):
+    """The lesson menu's items in the browser's tree, once the menu is open (else [])."""
+    return until(lambda: [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU], 5) \
+        or []
 
 
 def until(probe, seconds=10):
@@ -410,14 +486,25 @@ def downloaded(folder, name):
             with open(path, 'rb') as f:
                 return f.read()
         return None
-    return until(probe)
+    return until(probe, 20)
+
+
+def box_open(page):
+    """The names of the boxes in the browser's tree once one is open (else [])."""
+    return until(lambda: [n['name'] for n in page.ax_nodes() if n['role'] == 'dialog'],
+                 5) or []
+
+
+def box_closed(page):
+    """Whether every box has gone from the browser's tree within a few seconds."""
+    return bool(until(lambda: not [n for n in page.ax_nodes() if n['role'] == 'dialog'], 5))
 
 
 def box_texts(page):
     """The texts of the page's tree while a box is open, from the accessibility tree (the box's
     message among them); None without a box."""
     nodes = page.ax_nodes()
-    if not [n for n in nodes if n['role'] == 'alertdialog']:
+    if not [n for n in nodes if n['role'] == 'dialog']:
         return None
     return [n['name'] for n in nodes if n['role'] == 'StaticText']
 
@@ -522,23 +609,27 @@ def lesson_test(url, tool, outdir, check):
                 check(menu == LESSON_MENU, 'a right-click on the plot opens the menu of the'
                       ' lesson\'s commands (%r)' % menu)
                 page.keys(Keys.ESCAPE)
-                time.sleep(0.3)
+                menu_closed(page)
                 # In a text field (Edit1 has the focus) Shift+F10 opens the field's own menu,
                 # in Qt's Russian; from a button, the lesson's.
                 shortcut(page, Keys.SHIFT, Keys.F10)
-                time.sleep(0.6)
-                names = [n['name'] for n in page.ax_nodes()]
-                own = [n for n in names if n.split(' Ctrl+')[0] in ('Копировать', 'Выделить всё')]
+
+                def own_menu():
+                    names = [n['name'] for n in page.ax_nodes()]
+                    own = [n for n in names
+                           if n.split(' Ctrl+')[0] in ('Копировать', 'Выделить всё')]
+                    return (own, names) if len(own) == 2 else None
+                own, names = until(own_menu, 5) or ([], [n['name'] for n in page.ax_nodes()])
                 check(len(own) == 2 and not [n for n in names if n in LESSON_MENU],
                       'Shift+F10 in a field opens its own menu (%r)' % own)
                 page.keys(Keys.ESCAPE)
-                time.sleep(0.3)
+                until(lambda: not own_menu(), 5)
                 page.keys(Keys.TAB, Keys.TAB)  # Edit1 → Edit2 → Button1
                 shortcut(page, Keys.SHIFT, Keys.F10)
-                time.sleep(0.6)
-                menu = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+                menu = menu_items(page)
                 check(menu == LESSON_MENU, 'Shift+F10 on a button opens the same menu (%r)' % menu)
                 page.keys(Keys.ESCAPE)
+                menu_closed(page)
                 context_menu(page, 'Копировать таблицу полётов')
             texts = until(lambda: box_texts(page), 3)
             check(EMPTY_TABLE in (texts or []), '%s: copying the empty table says so (%r)'
@@ -549,9 +640,8 @@ def lesson_test(url, tool, outdir, check):
             page.click('CheckBox1')
             for flight in typed:
                 page.run('calc %s %s %d' % flight)
-            time.sleep(0.3)
             # The routes: the shortcuts in English, the menu in Russian.
-            route = ((lambda name, *keys: context_menu(page, name)) if comma
+            route = ((lambda name, *keys: context_menu(page, name, again=True)) if comma
                      else (lambda name, *keys: shortcut(page, *keys)))
 
             page.driver.execute_script('return navigator.clipboard.writeText("")')
@@ -630,6 +720,7 @@ def lesson_test(url, tool, outdir, check):
     try:
         for setup, keys, start in refusals:
             page.load()
+            page.errors()
             page.click('CheckBox1')
             page.run('calc 10 45 0')
             page.driver.execute_script(setup)
@@ -637,7 +728,18 @@ def lesson_test(url, tool, outdir, check):
             texts = until(lambda: box_texts(page), 5) or []
             check(any(text.startswith(start) for text in texts),
                   'refused: %r says so (%r)' % (setup, texts))
+            # The page lives on: Enter closes the box, a calculation after it gives its result
+            # (20 m/s at 30 degrees: L = V² sin 2α / g = 35.348 m), and nothing went wrong in
+            # the page's console meanwhile.
             page.keys(Keys.ENTER)
+            closed = box_closed(page)
+            page.run('calc 20 30 4')
+            distance = until(lambda: page.ax_value(RANGE) == '35,348' and '35,348', 5) or \
+                page.ax_value(RANGE)
+            errors = page.errors()
+            check(closed and distance == '35,348' and not errors,
+                  'refused: %r: Enter closes the box, and the page still calculates (%r) with'
+                  ' no error in its console (%r)' % (setup, distance, errors))
         # A page served without https has no navigator.clipboard: the copy command carries the
         # table there (read back through the clipboard object kept aside).
         page.load()
@@ -686,20 +788,28 @@ def readout_test(url, outdir, check):
     screen reader finds it, in the accessibility tree of the page (the mirror), as a tooltip."""
     def hover(page, x, y):  # the pointer to a place of the client area
         actions = ActionBuilder(page.driver)
-        actions.pointer_action.move_to_location(page.origin[0] + x, page.origin[1] + y)
+        actions.pointer_action.move_to_location(*(int(round(v)) for v in page.at(x, y)))
         actions.perform()
 
     def tooltips(page):
         return [n['name'] for n in page.ax_nodes() if n['role'] == 'tooltip']
 
-    def seen_for_a_while(page):
-        """The tooltips seen over 2 s: longer than Qt waits for a resting pointer before it asks
-        for a tooltip, and than the mirror takes to follow the window."""
-        seen = []
-        for _ in range(8):
-            time.sleep(0.25)
+    def gone_and_stays_away(page, before):
+        """The tooltips seen after the pointer has moved to a place without a readout: first the
+        tooltip of the place before may linger for as long as Qt keeps a tooltip after it is
+        told to hide it (300 ms), and the mirror then takes up to a quarter of a second to follow
+        (on a loaded machine longer: the check once raced that, seeing the old one); it must
+        go within 5 s, and then none may show for 2 s, longer than Qt waits for a resting
+        pointer before it asks for a tooltip. Returns what was seen that is not the old
+        tooltip, and the old one if it stayed."""
+        start = time.monotonic()
+        lingering = until(lambda: tooltips(page) == [], 5)
+        page.lingered = time.monotonic() - start
+        seen = [] if lingering else tooltips(page)
+        start = time.monotonic()
+        while time.monotonic() - start < 2:
             seen += tooltips(page)
-        return seen
+        return [text for text in seen if text != before] if lingering else seen
 
     for language, comma in (('en-US', False), ('ru-RU', True)):
         page = Page(url, language, outdir)
@@ -707,7 +817,6 @@ def readout_test(url, outdir, check):
             page.load()
             page.click('CheckBox1')
             page.run('calc %g %g 0' % READOUT_FLIGHT)
-            time.sleep(0.3)
             # The first pixel after a rest of the pointer, the others as it moves on.
             for pixel in READOUT_PIXELS:
                 want = readout_text(pixel, comma)
@@ -719,14 +828,15 @@ def readout_test(url, outdir, check):
             page.screenshot('readout-' + language)
             # Left of the vertical axis, where only the labels are.
             hover(page, PLOT[0] + 5, PLOT[1] + 200)
-            seen = seen_for_a_while(page)
-            check(seen == [], '%s: no readout left of the vertical axis (%r)' % (language, seen))
+            seen = gone_and_stays_away(page, readout_text(READOUT_PIXELS[-1], comma))
+            check(seen == [], '%s: no readout left of the vertical axis (%r; the one before'
+                  ' gone after %.2f s)' % (language, seen, page.lingered))
             # Back on the plot it shows again; once the pointer is on the window's bare background
             # below the buttons, nothing.
             hover(page, PLOT[0] + READOUT_PIXELS[-1][0], PLOT[1] + READOUT_PIXELS[-1][1])
             back = until(lambda: tooltips(page), 3)
             hover(page, 900, 580)
-            seen = seen_for_a_while(page)
+            seen = gone_and_stays_away(page, readout_text(READOUT_PIXELS[-1], comma))
             check(back == [readout_text(READOUT_PIXELS[-1], comma)] and seen == [],
                   '%s: the readout shown on the plot (%r) goes once the pointer leaves it (%r)'
                   % (language, back, seen))
@@ -734,12 +844,224 @@ def readout_test(url, outdir, check):
             page.quit()
 
 
-def serve(folder):
+# The screens a student holds (width, height of the visible area [CSS px]): a laptop, a netbook
+# with its browser's bars, a tablet upright, a tablet or small laptop, a phone.
+VIEWPORTS = [(1366, 768), (1024, 510), (800, 1280), (1280, 800), (412, 915)]
+
+
+def screens_test(url, outdir, check):
+    """The window on every screen, with Chromium emulating a touch device of that size: the whole
+    window visible without scrolling, at the largest scale up to 1 that fits (worked out here
+    from the window's 1020 x 600); a tap on the speed field focuses it with its text selected,
+    the page's typing input over it (what opens an on-screen keyboard) and in view; text
+    committed at once, by insertText and by an input method's composition, reaches the field
+    whole; a calculation by touch; a touch and hold on the plot opens the lesson's menu; the
+    mouse and the readout where the window is scaled."""
+    for width, height in VIEWPORTS:
+        page = Page(url, 'ru-RU', outdir)
+        name = '%dx%d' % (width, height)
+        try:
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': True})
+            page.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                                        {'enabled': True, 'maxTouchPoints': 5})
+            page.load()
+            page.screenshot('screen-' + name)
+            want = min(1.0, width / 1020, height / 600)
+            shown = page.driver.execute_script(
+                'const r = document.getElementById("screen").getBoundingClientRect();'
+                'const root = document.documentElement;'
+                'return {left: r.left, top: r.top, right: r.right, bottom: r.bottom,'
+                '        scrollWidth: root.scrollWidth, scrollHeight: root.scrollHeight,'
+                '        innerWidth: innerWidth, innerHeight: innerHeight};')
+            inside = (shown['left'] >= 0 and shown['top'] >= 0 and
+                      shown['right'] <= width + 0.01 and shown['bottom'] <= height + 0.01)
+            check(abs(page.scale - want) < 1e-6 and inside and
+                  shown['scrollWidth'] <= width and shown['scrollHeight'] <= height and
+                  abs((shown['right'] - shown['left']) - 1020 * want) < 0.5,
+                  '%s: the whole window is visible at scale %.3f with nothing to scroll (%r,'
+                  ' scale %.3f)' % (name, want, shown, page.scale))
+
+            # A tap on the speed field: focused as Tab focuses it, the typing input over it.
+            page.tap('Edit1', emulated=False)
+            typing = page.driver.execute_script(
+                'const t = document.getElementById("typing");'
+                'return {focused: document.activeElement === t, hidden: t.hidden,'
+                '        place: [t.offsetLeft, t.offsetTop, t.offsetWidth, t.offsetHeight],'
+                '        scroll: [scrollX, scrollY]};')
+            selected = page.copied(lambda: None)  # Ctrl+C copies what the tap selected
+            check(typing['focused'] and not typing['hidden'] and
+                  typing['place'] == [930, 120, 60, 21] and typing['scroll'] == [0, 0] and
+                  selected == '10',
+                  '%s: a tap on the speed field selects its text (%r) and focuses the typing'
+                  ' input laid over it, the page unscrolled (%r)' % (name, selected, typing))
+            # An on-screen keyboard that commits a word at once.
+            page.driver.execute_cdp_cmd('Input.insertText', {'text': '25'})
+            typed = until(lambda: page.ax_value(SPEED) == '25', 5)
+            check(typed, '%s: «25» committed at once reaches the field whole (%r)'
+                  % (name, page.ax_value(SPEED)))
+            # An input method's composition, then its commit.
+            page.tap('Edit1', emulated=False)
+            for text in ('2', '25'):
+                page.driver.execute_cdp_cmd('Input.imeSetComposition', {
+                    'text': text, 'selectionStart': len(text), 'selectionEnd': len(text)})
+            page.driver.execute_cdp_cmd('Input.insertText', {'text': '25'})
+            composed = until(lambda: page.ax_value(SPEED) == '25', 5)
+            check(composed, '%s: «25» composed by an input method reaches the field whole (%r)'
+                  % (name, page.ax_value(SPEED)))
+
+            # 20 m/s at 30 degrees by touch: L = V² sin 2α / g = 35.348 m.
+            page.tap('CheckBox1', emulated=False)
+            for field, text in (('Edit1', '20'), ('Edit2', '30')):
+                page.tap(field, emulated=False)
+                page.driver.execute_cdp_cmd('Input.insertText', {'text': text})
+            page.tap('Button1', emulated=False)
+            distance = until(lambda: page.ax_value(RANGE) == '35,348', 5)
+            page.screenshot('touch-' + name)
+            check(distance, '%s: 20 m/s at 30 degrees typed and calculated by touch gives'
+                  ' 35,348 (%r)' % (name, page.ax_value(RANGE)))
+
+            # A touch held on the plot: the lesson's menu, which stays once the finger lifts.
+            page.touch('touchStart', PLOT[0] + 400, PLOT[1] + 225)
+            held = menu_items(page)
+            page.touch('touchEnd')
+            page.settle()
+            stays = [n['name'] for n in page.ax_nodes() if n['name'] in LESSON_MENU]
+            page.screenshot('hold-' + name)
+            check(held == LESSON_MENU and stays == LESSON_MENU,
+                  '%s: a touch held on the plot opens the lesson\'s menu (%r; after the finger'
+                  ' lifts %r)' % (name, held, stays))
+            page.keys(Keys.ESCAPE)
+            menu_closed(page)
+
+            if (width, height) == (1024, 510):
+                # The mouse where the window is scaled: a click on the angle field, keys. 20 m/s
+                # at 45 degrees: L = V² / g = 40.816 m, H = V² / 4g = 10.204 m.
+                page.type_into('Edit2', '45')
+                page.click('Button1')
+                check(until(lambda: page.ax_value(RANGE) == '40,816', 5),
+                      '%s: by mouse and keys, 20 m/s at 45 degrees gives 40,816 (%r)'
+                      % (name, page.ax_value(RANGE)))
+                # The readout under the pointer: plot pixel (390, 220) is 380 of the 760 columns
+                # right of the origin and 200 of the 400 rows above it, half of L and of H.
+                x, y = page.at(PLOT[0] + 390, PLOT[1] + 220)
+                actions = ActionBuilder(page.driver)
+                actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+                actions.perform()
+                tips = until(lambda: [n['name'] for n in page.ax_nodes()
+                                      if n['role'] == 'tooltip'], 5)
+                check(tips == ['x = 20,408 м; y = 5,102 м'],
+                      '%s: the readout under the pointer at the scale (%r)' % (name, tips))
+            check(not page.errors(), '%s: no error in the page\'s console' % name)
+        finally:
+            page.quit()
+
+
+def one_file_test(site, tool, outdir, check):
+    """The single-file page opened from the disk computes 10,204 for 10 m/s at 45 degrees and
+    draws the Linux program's plot; the normal page opened from the disk says to use that file
+    or a web server."""
+    history = os.path.join(outdir, 'one-file.history')
+    with open(history, 'w') as f:
+        f.write('anim\ncalc 10 45 0\nshot one-file\n')
+    references = os.path.join(outdir, 'linux')
+    subprocess.run([tool, history, references], check=True, env=dict(
+        os.environ, QT_QPA_PLATFORM='offscreen', LC_ALL='ru_RU.UTF-8'))
+    with open(os.path.join(references, 'one-file.png'), 'rb') as f:
+        reference = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
+    folder = tempfile.mkdtemp(prefix='flight-one-file-')
+    try:
+        # Alone in a folder, as on a USB stick.
+        shutil.copy(os.path.join(site, 'Project1.html'), folder)
+        page = Page('file://' + os.path.join(folder, 'Project1.html'), 'ru-RU', outdir)
+        try:
+            page.load()
+            page.click('CheckBox1')
+            page.type_into('Edit1', '10')
+            page.type_into('Edit2', '45')
+            page.click('Button1')
+            distance = until(lambda: page.ax_value(RANGE) == '10,204', 5)
+            count, first = differing(page.plot('one-file'), reference)
+            check(distance and count == 0 and not page.errors(),
+                  'the single-file page from file:// gives %r and the Linux program\'s plot (%d'
+                  ' pixels differ; first at %s)' % (page.ax_value(RANGE), count, first))
+        finally:
+            page.quit()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    page = Page('file://' + os.path.join(os.path.abspath(site), 'index.html'), 'ru-RU', outdir)
+    try:
+        message = page.failure()
+        page.screenshot('index-from-file')
+        check(bool(message) and 'Project1.html' in message and 'веб-сервер' in message,
+              'the page opened from the disk says to open Project1.html or use a web server'
+              ' (%r)' % message)
+    finally:
+        page.quit()
+
+
+def link_test(site, outdir, check):
+    """The first load over a school's link, emulated: 10 Mbit/s each way, 40 ms latency, served
+    as a server with pre-compressed copies serves (brotli where the browser takes it, else
+    gzip). Prints the bytes sent and the time to the window; the bytes must stay within the
+    ceiling: what they are now (4.12 MB with brotli, 5.43 MB with gzip), a little over. (The
+    goal, 3.5 MB and 4 MB, needs the built-in fonts cut down to the letters the window shows:
+    bench/README.md, Web.)"""
+    for encoding, budget in (('br', 4.2e6), ('gzip', 5.5e6)):
+        server = serve(site, encoding)
+        page = Page('http://127.0.0.1:%d/' % server.server_port, 'ru-RU', outdir)
+        try:
+            page.driver.execute_cdp_cmd('Network.enable', {})
+            page.driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+            page.driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                'offline': False, 'latency': 40, 'downloadThroughput': 10e6 / 8,
+                'uploadThroughput': 10e6 / 8})
+            server.sent = 0
+            _, took = page.load()
+            progress = page.driver.execute_script('return window.flightPage.loaded')
+            print('over 10 Mbit/s and 40 ms with %s: the window up %.2f s after navigation,'
+                  ' %d bytes sent (%d bytes of code counted by the progress bar)'
+                  % (encoding, took, server.sent, progress))
+            check(server.sent <= budget, 'with %s the first load sends at most %.2f MB (%d bytes)'
+                  % (encoding, budget / 1e6, server.sent))
+        finally:
+            page.quit()
+            server.shutdown()
+
+
+def serve(folder, precompressed=None):
+    """A static server of the folder on 127.0.0.1; with an encoding ('br', 'gzip'), it sends a
+    file's pre-compressed copy where one lies beside it, as nginx's brotli_static and
+    gzip_static do. It counts the bytes it sends (server.sent)."""
     class Handler(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
+
+        def send_head(self):
+            path = self.translate_path(self.path)
+            ending = {'br': '.br', 'gzip': '.gz'}.get(precompressed)
+            if ending and os.path.isfile(path + ending) and \
+                    precompressed in self.headers.get('Accept-Encoding', ''):
+                with open(path + ending, 'rb') as f:
+                    body = f.read()
+                self.send_response(200)
+                self.send_header('Content-Type', self.guess_type(path))
+                self.send_header('Content-Encoding', precompressed)
+                self.send_header('Content-Length', str(len(body)))
+                self.end_headers()
+                return io.BytesIO(body)
+            return super().send_head()
+
+        def copyfile(self, source, destination):
+            data = source.read()
+            self.server.sent += len(data)
+            destination.write(data)
+
+    Handler.extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
     server = http.server.ThreadingHTTPServer(
         ('127.0.0.1', 0), functools.partial(Handler, directory=folder))
+    server.sent = 0
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -765,6 +1087,21 @@ def main():
         subprocess.run([tool, history, references], check=True,
                        env=dict(os.environ, QT_QPA_PLATFORM='offscreen', LC_ALL='C.UTF-8'))
 
+    # While working on one part: FLIGHT_PAGE_ONLY=screens,one-file,... runs only those.
+    parts = {'readout': lambda: readout_test(url, outdir, check),
+             'lesson': lambda: lesson_test(url, tool, outdir, check),
+             'screens': lambda: screens_test(url, outdir, check),
+             'one-file': lambda: one_file_test(site, tool, outdir, check),
+             'link': lambda: link_test(site, outdir, check)}
+    only = [name for name in os.environ.get('FLIGHT_PAGE_ONLY', '').split(',') if name]
+    if only:
+        for name in only:
+            parts[name]()
+        server.shutdown()
+        print('%d checks failed' % len(failures) if failures else 'the checks of %s passed'
+              % ', '.join(only))
+        return 1 if failures else 0
+
     # English: the window, the results, the box, the plots, the trace.
     page = Page(url, 'en-US', outdir)
     try:
@@ -785,17 +1122,17 @@ def main():
         # its name, its message its text.
         page.type_into('Edit1', '0')
         page.click('Button1')
-        time.sleep(0.5)
+        box_open(page)
         page.screenshot('box')
-        boxes = [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+        boxes = [n for n in page.ax_nodes() if n['role'] == 'dialog']
         check([n['name'] for n in boxes] == ['Project1'],
               'a rejected speed opens one box captioned Project1 (%r)' % boxes)
         texts = [n['name'] for n in page.ax_nodes() if n['role'] == 'StaticText']
         check(BOX_TEXT in texts, 'the box says %r' % BOX_TEXT)
         page.keys(Keys.ENTER)
-        time.sleep(0.5)
+        box_closed(page)
         page.screenshot('box-closed')
-        check(not [n for n in page.ax_nodes() if n['role'] == 'alertdialog'],
+        check(not [n for n in page.ax_nodes() if n['role'] == 'dialog'],
               'Enter closes the box')
 
         # Every way into a command that waits in a box: the program waits only along the
@@ -804,12 +1141,10 @@ def main():
         # program still computes afterwards.
         def box_opens_and_closes(open_box, what):
             open_box()
-            time.sleep(0.6)
-            boxes = [n['name'] for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            boxes = box_open(page)
             page.screenshot('box-' + what.replace(' ', '-'))
             page.keys(Keys.ENTER)
-            time.sleep(0.5)
-            closed = not [n for n in page.ax_nodes() if n['role'] == 'alertdialog']
+            closed = box_closed(page)
             check(boxes == ['Project1'] and closed,
                   '%s opens the box captioned Project1 and Enter closes it (%r)' % (what, boxes))
 
@@ -830,7 +1165,7 @@ def main():
         page.load()
         focus = []
         for _ in range(4):
-            focus.append(page.ax_focused())
+            focus.append(page.ax_focused(focus[-1] if focus else None))
             page.keys(Keys.TAB)
         check(focus[:3] == [('textbox', 'Начальная скорость, м/с', '10'),
                             ('textbox', 'Угол броска, градусы', '45'),
@@ -842,7 +1177,7 @@ def main():
             for command in commands:
                 if command.startswith('shot '):
                     shot = command.split()[1]
-                    time.sleep(0.3)
+                    page.settle()
                     web = page.plot(shot)
                     with open(os.path.join(references, shot + '.png'), 'rb') as f:
                         linux = crop(read_png(f.read()), 0, 0, PLOT[2], PLOT[3])
@@ -880,7 +1215,7 @@ def main():
         check(middle is not None and middle > 0, 'half-way the trace is not finished yet')
         check(7.0 <= took <= 12.0, 'the 1.443 s flight is traced in its real time, 7.2 s'
               ' (took %.1f s)' % took)
-        time.sleep(0.5)
+        page.settle()
         typed = page.clipboard_of('Edit1')
         check(typed == '10', 'a click and keys during the trace change nothing (speed %r)' % typed)
 
@@ -888,8 +1223,10 @@ def main():
         page.type_into('Edit1', '30')
         page.type_into('Edit2', '60')
         page.keys(Keys.TAB, Keys.TAB, Keys.HOME, Keys.DOWN * 4)
+        before = page.plot('hurried-before')
         page.click('Button1')
-        time.sleep(1.5)
+        # Esc once the trace is under way: its first dots drawn.
+        until(lambda: page.plot('hurried-started') != before, 10)
         start = time.monotonic()
         page.keys(Keys.ESCAPE)
         while time.monotonic() - start < 10:
@@ -929,8 +1266,18 @@ def main():
               'without WebGL the page says why the program cannot start (%r)' % message)
     finally:
         page.quit()
-    readout_test(url, outdir, check)
-    lesson_test(url, tool, outdir, check)
+    # With WebAssembly switched off (V8 without its compilers), the page says so, and not that
+    # the browser is too old.
+    page = Page(url, 'ru-RU', outdir, ['--js-flags=--jitless'])
+    try:
+        message = page.failure()
+        page.screenshot('no-webassembly')
+        check(bool(message) and 'выключен WebAssembly' in message,
+              'with WebAssembly switched off the page says it is switched off (%r)' % message)
+    finally:
+        page.quit()
+    for run in parts.values():
+        run()
     server.shutdown()
     if failures:
         print('%d checks failed' % len(failures))
