@@ -1,7 +1,8 @@
-// Keeps the window alive while DrawFlight traces a trajectory in motion. The plot image's pacer
-// idles through it: the window goes on answering the desktop, every mouse, keyboard, wheel and
-// touch event that arrives meanwhile is dropped (not kept for later), and a request to close the
-// window cuts the animation short; the window then closes once the command has ended. Only the
+// Keeps the window alive while a flight is traced in motion: the trace (TraceFlights,
+// plot/FlightTracing.h) waits between two samples through the plot image's pacer, which idles
+// through this. The window goes on answering the desktop, every mouse, keyboard, wheel and touch
+// event that arrives meanwhile is dropped (not kept for later), and a request to close the window
+// cuts the animation short; the window then closes once the command has ended. Only the
 // animation's own repaints reach the screen meanwhile: each puts the plot alone (where no
 // control lies over it) on the screen, and every other painting of the window (the result
 // fields the command has already written, a part of the window uncovered on the desktop) is

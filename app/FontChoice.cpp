@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+#include "plot/LayoutFaces.h"
+
 namespace {
 
 // An installed family that can show Russian text. The font database may name a family with its
@@ -65,18 +67,18 @@ FontSubstitute Choose(const QString& face, std::initializer_list<Candidate> cand
 }
 
 QHash<QString, FontSubstitute> ChooseAll() {
+  using namespace LayoutFaces;
   const Candidate sans{"DejaVu Sans", QFont::Unstretched};
   QHash<QString, FontSubstitute> chosen;
-  chosen.insert("MS Sans Serif", Choose("MS Sans Serif", {{"DejaVu Sans", QFont::SemiCondensed},
-                                                          {"Liberation Sans", 100}}));
-  chosen.insert("Arial", Choose("Arial", {{"Liberation Sans", 96}, {"Nimbus Sans", 96}, sans}));
-  chosen.insert(
-      "Times New Roman",
-      Choose("Times New Roman", {{"Liberation Serif", 100}, {"Nimbus Roman", 100}, sans}));
-  chosen.insert("Monotype Corsiva", Choose("Monotype Corsiva", {{"Z003", 100}, sans}));
-  chosen.insert("Segoe Print",
-                Choose("Segoe Print", {{"Comfortaa", 95}, {"URW Gothic", 95}, sans}));
-  chosen.insert("TrueGritCTT", Choose("TrueGritCTT", {{"Z003", 100}, {"Comfortaa", 95}, sans}));
+  const auto choose = [&chosen](const QString& face, std::initializer_list<Candidate> candidates) {
+    chosen.insert(face, Choose(face, candidates));
+  };
+  choose(MsSansSerif, {{"DejaVu Sans", QFont::SemiCondensed}, {"Liberation Sans", 100}});
+  choose(Arial, {{"Liberation Sans", 96}, {"Nimbus Sans", 96}, sans});
+  choose(TimesNewRoman, {{"Liberation Serif", 100}, {"Nimbus Roman", 100}, sans});
+  choose(MonotypeCorsiva, {{"Z003", 100}, sans});
+  choose(SegoePrint, {{"Comfortaa", 95}, {"URW Gothic", 95}, sans});
+  choose(TrueGrit, {{"Z003", 100}, {"Comfortaa", 95}, sans});
   return chosen;
 }
 

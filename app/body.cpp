@@ -24,6 +24,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/WindowPlacement.h"
 #include "plot/Drawing.h"
+#include "plot/LayoutFaces.h"
 #include "plot/PenColors.h"
 #include "plot/Redraw.h"
 
@@ -55,12 +56,12 @@ const QString HistoryFullText = QStringLiteral(
     "Достигнуто наибольшее число траекторий: 101. Нажмите «Очистить», чтобы начать заново.");
 
 // The faces of the layout.
-const QString MsSansSerif = QStringLiteral("MS Sans Serif");
-const QString Arial = QStringLiteral("Arial");
-const QString SegoePrint = QStringLiteral("Segoe Print");
-const QString TimesNewRoman = QStringLiteral("Times New Roman");
-const QString MonotypeCorsiva = QStringLiteral("Monotype Corsiva");
-const QString TrueGrit = QStringLiteral("TrueGritCTT");
+using LayoutFaces::Arial;
+using LayoutFaces::MonotypeCorsiva;
+using LayoutFaces::MsSansSerif;
+using LayoutFaces::SegoePrint;
+using LayoutFaces::TimesNewRoman;
+using LayoutFaces::TrueGrit;
 
 const QColor Aqua(0x00, 0xFF, 0xFF);
 const QColor Blue(0x00, 0x00, 0xFF);
@@ -185,9 +186,23 @@ void SetBrowsingButtons(TForm1& form) {
   }
 }
 
-// What the plot shows after a redraw at the selected flight's scales, for the screen reader.
+// What the plot shows after a redraw at the selected flight's scales.
 PlotReport Redrawn(const PlotLayers& layers) {
   return {PlotReport::Shows::Flights, layers};
+}
+
+// Records what the plot now shows, once, for all that read it: the scales of the layers' scale row
+// and the layers (ShownScale, for the point readout and the printed page; none over an empty plot
+// or the bare axes) and the plot's description for the screen reader. Called when the drawing is done, so that a drawing
+// that fails leaves both as they were.
+void RecordPlot(TForm1& form, const PlotReport& report) {
+  if (report.What == PlotReport::Shows::Flights) {
+    const FlightRow& scales = History.FlightTable[report.Layers.ScaleRow];
+    ShownScale = {true, scales.ScaleX, scales.ScaleY, report.Layers};
+  } else {
+    ShownScale = PlotScale{};
+  }
+  NarratePlot(*form.Image1, report);
 }
 
 // A redraw of every stored flight at the selected flight's scales, in the given order; the grid
@@ -196,17 +211,9 @@ PlotLayers SelectedFlightLayers(LayerOrder order, bool gridOn) {
   return {order, History.FlightCount, History.CurrentFlight, gridOn};
 }
 
-// Notes the scales a redraw is about to draw at, those of its row, and its layers, for the point
-// readout and the printed page.
-void NoteShownScale(const PlotLayers& layers) {
-  const FlightRow& scales = History.FlightTable[layers.ScaleRow];
-  ShownScale = {true, scales.ScaleX, scales.ScaleY, layers};
-}
-
 void Redraw(TForm1& form, const PlotLayers& layers) {
-  NoteShownScale(layers);
   RedrawPlot(form.Image1->Picture, History, layers);
-  NarratePlot(*form.Image1, Redrawn(layers));
+  RecordPlot(form, Redrawn(layers));
 }
 
 // Maximum height and maximum range: select by the value, redraw at its scales.
@@ -423,9 +430,8 @@ void TForm1::Button1Click(QObject*) {
   }
   PlotImage& plot = Image1->Picture;
   plot.Clear();
-  ShownScale = PlotScale{};
   DrawAxes(plot);
-  NarratePlot(*Image1, {PlotReport::Shows::AxesOnly});
+  RecordPlot(*this, {PlotReport::Shows::AxesOnly});
   History.FlightColors[History.FlightCount] = ComboBox1->currentText().toStdString();
 
   const InputVerdict verdict = StoreInput(Edit1->text(), Edit2->text());
@@ -446,7 +452,6 @@ void TForm1::Button1Click(QObject*) {
   const int added = History.FlightCount;
   const PlotLayers layers{LayerOrder::LabelsGridFlights, added + 1, added, ExtraMarkupOn,
                           CheckBox1->isChecked() ? added : -1};
-  NoteShownScale(layers);
   DrawLayers(plot, History, layers);
   if (Image1->Animation.CutShort()) {
     return;  // the window is closing
@@ -460,13 +465,12 @@ void TForm1::Button1Click(QObject*) {
   Button7->setEnabled(true);
   // The new flight is the last one: there is no next flight to step to.
   Button4->setEnabled(false);
-  NarratePlot(*Image1, Redrawn(layers));
+  RecordPlot(*this, Redrawn(layers));
 }
 
 void TForm1::Button2Click(QObject*) {
   Image1->Picture.Clear();
-  ShownScale = PlotScale{};
-  NarratePlot(*Image1, {PlotReport::Shows::Nothing});
+  RecordPlot(*this, {PlotReport::Shows::Nothing});
   History.FlightCount = 0;
   History.CurrentFlight = 0;
   Button5->setEnabled(false);

@@ -1,6 +1,7 @@
 // The main window: its 25 controls, created from the fixed layout, and the nine commands behind
 // its buttons. The flight history (FlightHistory.h) and the two display flags live beside it,
-// program-wide; the window itself holds nothing else.
+// program-wide, and so does the scale the plot was last drawn at (ShownScale, PointReadout.h),
+// which the commands record with what the plot shows; the window itself holds nothing else.
 #pragma once
 
 #include <QWidget>

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -26,6 +28,7 @@
 #include "platform/shell/Application.h"
 #include "platform/shell/MessageBox.h"
 #include "plot/PlotImage.h"
+#include "tests/support/FreshWindow.h"
 #include "tests/support/RecordingPresenter.h"
 
 namespace {
@@ -40,17 +43,16 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A shown window over a fresh history, as at start-up.
+// A shown window over a fresh history, as at start-up, on the real clock and with the regional
+// decimal separator.
 struct Window {
-  Window() {
-    ResetProgramState();
-    SetMessagePresenter(&boxes);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
+  static TForm1& Shown(const std::unique_ptr<TForm1>& form) {
+    if (form == nullptr) {
       std::fprintf(stderr, "the window was not exposed\n");
+      std::abort();
     }
+    return *form;
   }
-  ~Window() { SetMessagePresenter(nullptr); }
 
   // Stores a flight as Calculate does, without drawing.
   void Store(double speed, double degrees, const char* color) {
@@ -64,7 +66,9 @@ struct Window {
   }
 
   RecordingPresenter boxes;  // no box may wait for a click here
-  TForm1 form;
+  PresenterScope presenter{&boxes};
+  std::unique_ptr<TForm1> window = ShowFreshWindow(DecimalSeparator);
+  TForm1& form = Shown(window);
 };
 
 // One repaint of the plot as the animation asks for it: the window paints the whole 800 × 450

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/clock/TickCounter.h"
+#include "plot/LayoutFaces.h"
 #include "plot/PenStamp.h"
 #include "plot/Raster.h"
 
@@ -17,12 +18,13 @@ namespace {
 
 constexpr int LineHeight = 13;  // [px] one line of text
 
-// The label font: "MS Sans Serif" at 11 px where it exists, otherwise a regular sans-serif of
-// the same pixel size, chosen once. Unsmoothed, so that text adds no colours of its own.
+// The label font: the layout's system font, "MS Sans Serif", at 11 px where it exists, otherwise a
+// regular sans-serif of the same pixel size, chosen once. Unsmoothed, so that text adds no colours
+// of its own.
 const QFont& TextFont() {
   static const QFont font = [] {
     const QStringList families = QFontDatabase::families();
-    QString family = QStringLiteral("MS Sans Serif");
+    QString family = LayoutFaces::MsSansSerif;
     if (!families.contains(family)) {
       family = QStringLiteral("DejaVu Sans");
     }

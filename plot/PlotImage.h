@@ -71,7 +71,8 @@ class PlotImage {
   void Repaint();
   void SetRepaintHook(std::function<void()> hook);
 
-  // The pacing of DrawFlight's animation. Defaults to a steady clock and a 1 ms sleep.
+  // The pacing of a flight traced in motion (TraceFlights, FlightTracing.h). Defaults to a steady
+  // clock and a 1 ms sleep.
   void SetAnimationPacer(AnimationPacer pacer);
   const AnimationPacer& Pacer() const;
 

@@ -3,6 +3,9 @@
 # outside the repository, keyed by its inputs, so later runs only build the program.
 # The lists and names here are used by the scripts that source it.
 # shellcheck shell=bash disable=SC2034
+shopt -s inherit_errexit
+# shellcheck source=scripts/lib-cross.sh
+source "$ROOT/scripts/lib-cross.sh"
 
 # What the web build and its tests need: Debian's emscripten with its optimiser and node, the
 # tools Qt's build uses, the browser and its driver for the page's tests, and the fonts the page
@@ -42,21 +45,22 @@ setup_emscripten() {
   local shipped=/usr/share/emscripten version
   version="$(emscripten_version)"
   local dir="$WEB_CACHE/emscripten-$version"
-  if [ ! -f "$dir/.complete" ]; then
+  if [ ! -f "$dir/.complete" ] || [ ! -f "$dir/config" ] || [ ! -d "$dir/cache" ] ||
+    [ ! -f "$dir/emsdk/.emscripten" ]; then
     rm -rf "$dir"
     mkdir -p "$dir/emsdk/upstream/emscripten"
     echo "Preparing emscripten $version's writable cache in $dir (once)" >&2
-    cp -r "$shipped/cache" "$dir/cache"
+    cp -r "$shipped/cache" "$dir/cache" || return 1
     rm -f "$dir/cache/cache.lock"
     # Debian's settings, then ours (a later assignment wins; its last line has no line end).
-    cat "$shipped/.emscripten" >"$dir/config"
+    cat "$shipped/.emscripten" >"$dir/config" || return 1
     printf "\nFROZEN_CACHE = False\nCACHE = '%s'\n" "$dir/cache" >>"$dir/config"
     # The stand-in holds the compiler drivers and the CMake files where an EMSDK has them.
     local tool
     for tool in emcc em++ emar emranlib; do
-      ln -s "/usr/bin/$tool" "$dir/emsdk/upstream/emscripten/$tool"
+      ln -s "/usr/bin/$tool" "$dir/emsdk/upstream/emscripten/$tool" || return 1
     done
-    ln -s "$shipped/cmake" "$dir/emsdk/upstream/emscripten/cmake"
+    ln -s "$shipped/cmake" "$dir/emsdk/upstream/emscripten/cmake" || return 1
     printf "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'\n" >"$dir/emsdk/.emscripten"
     touch "$dir/.complete"
   fi
@@ -64,46 +68,33 @@ setup_emscripten() {
   export NODE_PATH=/usr/share/nodejs
 }
 
+# Where the static Qt for WebAssembly is kept: keyed by Qt's version, emscripten's, the flags and
+# the change to Qt's build tree.
+web_qt_prefix() {
+  local version emscripten key
+  version="$(qt_source_version)"
+  emscripten="$(emscripten_version)"
+  key="$(cache_key "$version" "$emscripten" "${QT_WEB_FLAGS[@]}" "$QT_WEB_CHANGES")"
+  echo "$WEB_CACHE/qt-${version%%+*}-$key"
+}
+
+# Qt's web platform always builds in three fonts of its own (Vera, DejaVu Sans and its mono cut,
+# 1.06 MB). The program brings the faces of the Linux desktop itself (cmake/Wasm.cmake), DejaVu
+# Sans among them, so the platform's resource is left empty; its font database then holds only
+# the program's faces, as a Linux desktop with the stand-ins does. Run in the configured tree.
+leave_out_web_fonts() {
+  local fonts=src/plugins/platforms/wasm/.rcc/wasmfonts.qrc
+  [ -f "$fonts" ] || { echo "ensure_web_qt: $fonts not found" >&2; return 1; }
+  printf '<RCC>\n  <qresource prefix="/fonts"/>\n</RCC>\n' >"$fonts"
+}
+
 # Builds the static Qt for WebAssembly once; prints its prefix. Call setup_emscripten first.
 ensure_web_qt() {
-  local version key prefix
-  version="$(qt_source_version)"
-  key="$(printf '%s\n' "$version" "$(emscripten_version)" "${QT_WEB_FLAGS[@]}" "$QT_WEB_CHANGES" |
-    sha256sum |
-    cut -c1-12)"
-  prefix="$WEB_CACHE/qt-${version%%+*}-$key"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  local src
-  src="$(ensure_qt_source)"
-  local work="$WEB_CACHE/qt-build-$key"
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work"
-  echo "Building the static Qt $version for WebAssembly into $prefix (once; about 6 min on" \
-    "8 cores)" >&2
-  local start=$SECONDS
-  (
-    set -e
-    cd "$work"
-    "$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WEB_FLAGS[@]}" -- \
-      -G Ninja -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
-    # Qt's web platform always builds in three fonts of its own (Vera, DejaVu Sans and its mono
-    # cut, 1.06 MB). The program brings the faces of the Linux desktop itself (cmake/Wasm.cmake),
-    # DejaVu Sans among them, so the platform's resource is left empty; its font database then
-    # holds only the program's faces, as a Linux desktop with the stand-ins does.
-    local fonts=src/plugins/platforms/wasm/.rcc/wasmfonts.qrc
-    [ -f "$fonts" ] || { echo "ensure_web_qt: $fonts not found" >&2; exit 1; }
-    printf '<RCC>\n  <qresource prefix="/fonts"/>\n</RCC>\n' >"$fonts"
-    cmake --build . --parallel "$(web_jobs)" >&2
-    cmake --install . >&2
-  )
-  echo "Static Qt for WebAssembly built in $((SECONDS - start)) s" >&2
-  rm -rf "$work"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  local prefix jobs
+  prefix="$(web_qt_prefix)"
+  jobs="$(web_jobs)"
+  ensure_static_qt WebAssembly "$prefix" "$EMSCRIPTEN_TOOLCHAIN" "$jobs" QT_WEB_FLAGS \
+    leave_out_web_fonts
 }
 
 # At most 8 parallel jobs: others share the machine.
@@ -117,31 +108,23 @@ web_jobs() {
 # Builds GoogleTest from Debian's googletest sources for WebAssembly once (no threads, exceptions
 # caught); prints its prefix. Call setup_emscripten first.
 ensure_web_gtest() {
-  local version prefix
-  version="$(package_field googletest Version)"
-  prefix="$WEB_CACHE/gtest-$version-$(emscripten_version)"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  rm -rf "$prefix" "$prefix-build"
-  cmake -S /usr/src/googletest -B "$prefix-build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -Dgtest_disable_pthreads=ON >&2
-  cmake --build "$prefix-build" --parallel "$(web_jobs)" >&2
-  cmake --install "$prefix-build" >&2
-  rm -rf "$prefix-build"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  local version emscripten jobs
+  version="$(gtest_source_version)"
+  emscripten="$(emscripten_version)"
+  jobs="$(web_jobs)"
+  ensure_gtest_for "$WEB_CACHE/gtest-$version-$emscripten" "$EMSCRIPTEN_TOOLCHAIN" "$jobs" \
+    -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0" -Dgtest_disable_pthreads=ON
 }
 
 # Builds Google Benchmark for WebAssembly once from Debian's benchmark source package (Debian
 # has none for WebAssembly; the same source as the Windows one); prints its prefix. Only the
 # redraw figures under node need it. Call setup_emscripten first.
 ensure_web_benchmark() {
-  ensure_benchmark_for "$WEB_CACHE/benchmark-$(emscripten_version)" "$EMSCRIPTEN_TOOLCHAIN" \
-    "$(web_jobs)" -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0"
+  local emscripten jobs
+  emscripten="$(emscripten_version)"
+  jobs="$(web_jobs)"
+  ensure_benchmark_for "$WEB_CACHE/benchmark-$emscripten" "$EMSCRIPTEN_TOOLCHAIN" "$jobs" \
+    -DCMAKE_CXX_FLAGS="-sDISABLE_EXCEPTION_CATCHING=0"
 }
 
 # Configures the project for WebAssembly into a folder: the given Qt and GoogleTest prefixes,
@@ -149,15 +132,7 @@ ensure_web_benchmark() {
 configure_web() {
   local dir="$1" qt="$2" gtest="$3"
   shift 3
-  # A folder configured against another Qt (one of another key) starts afresh: its cache would
-  # keep finding the old one.
-  if [ -f "$dir/CMakeCache.txt" ] &&
-    ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$dir/CMakeCache.txt"; then
-    rm -rf "$dir"
-  fi
-  cmake -S "$ROOT" -B "$dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DGTest_DIR="$gtest/lib/cmake/GTest" -DFLIGHT_BUILD_BENCH=OFF "$@" >/dev/null
+  configure_cross "$dir" "$qt" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" -DGTest_DIR="$gtest/lib/cmake/GTest" \
+    -DFLIGHT_BUILD_BENCH=OFF "$@"
 }

@@ -3,6 +3,9 @@
 # repository, keyed by their versions and flags, so later runs only build the program.
 # The lists and names here are used by the scripts that source it.
 # shellcheck shell=bash disable=SC2034
+shopt -s inherit_errexit
+# shellcheck source=scripts/lib-cross.sh
+source "$ROOT/scripts/lib-cross.sh"
 
 # What the cross build and the Wine runs need.
 WINDOWS_PACKAGES=(
@@ -44,70 +47,41 @@ windows_jobs() {
   echo "$n"
 }
 
-# Builds the static Qt for Windows once; prints its prefix.
-ensure_windows_qt() {
-  local version key prefix
+# Where the static Qt for Windows is kept: keyed by Qt's version, its flags and the toolchain.
+windows_qt_prefix() {
+  local version key
   version="$(qt_source_version)"
-  key="$(printf '%s\n' "$version" "${QT_WINDOWS_FLAGS[@]}" | cat - "$WINDOWS_TOOLCHAIN" |
-    sha256sum | cut -c1-12)"
-  prefix="$WINDOWS_CACHE/qt-${version%%+*}-$key"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  local src
-  src="$(ensure_qt_source)"
-  local work="$WINDOWS_CACHE/qt-build-$key"
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work"
-  echo "Building the static Qt $version for Windows into $prefix (once; about 4 min on 15" \
-    "cores, 20 on 2)" >&2
-  local start=$SECONDS
-  (
-    set -e
-    cd "$work"
-    "$src/configure" -prefix "$prefix" -qt-host-path /usr "${QT_WINDOWS_FLAGS[@]}" -- \
-      -G Ninja -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
-    cmake --build . --parallel "$(windows_jobs)" >&2
-    cmake --install . >&2
-  ) || {
-    echo "The static Qt did not build; its build tree is kept in $work" >&2
-    return 1
-  }
-  echo "Static Qt built in $((SECONDS - start)) s" >&2
-  rm -rf "$work"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  key="$(cache_key --file "$WINDOWS_TOOLCHAIN" "$version" "${QT_WINDOWS_FLAGS[@]}")"
+  echo "$WINDOWS_CACHE/qt-${version%%+*}-$key"
 }
 
-# Empties the given build folder when it was configured against another static Qt than the given
-# one (after a change of its flags): CMake keeps the Qt it found first.
-forget_other_qt() {
-  if [ -f "$1/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$2/" "$1/CMakeCache.txt"; then
-    echo "Rebuilding $1 against $2"
-    rm -rf "$1"
-  fi
+# Builds the static Qt for Windows once; prints its prefix.
+ensure_windows_qt() {
+  local prefix jobs
+  prefix="$(windows_qt_prefix)"
+  jobs="$(windows_jobs)"
+  ensure_static_qt Windows "$prefix" "$WINDOWS_TOOLCHAIN" "$jobs" QT_WINDOWS_FLAGS
 }
 
 # Builds GoogleTest from Debian's googletest sources for Windows once; prints its prefix.
 ensure_windows_gtest() {
-  local version prefix
-  version="$(package_field googletest Version)"
-  prefix="$WINDOWS_CACHE/gtest-$version"
-  if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    return 0
-  fi
-  rm -rf "$prefix" "$prefix-build"
-  cmake -S /usr/src/googletest -B "$prefix-build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >&2
-  cmake --build "$prefix-build" --parallel "$(windows_jobs)" >&2
-  cmake --install "$prefix-build" >&2
-  rm -rf "$prefix-build"
-  touch "$prefix/.complete"
-  echo "$prefix"
+  local version jobs
+  version="$(gtest_source_version)"
+  jobs="$(windows_jobs)"
+  ensure_gtest_for "$WINDOWS_CACHE/gtest-$version" "$WINDOWS_TOOLCHAIN" "$jobs" \
+    -Dgtest_disable_pthreads=OFF
+}
+
+# Configures the project for Windows into a folder against the given prefixes (the static Qt
+# first, then GoogleTest and any other), with CMake's further arguments after them. Export
+# FLIGHT_WINDOWS_PREFIX with the same prefixes for the build too (the toolchain file reads it).
+# Usage: configure_windows DIR QT-PREFIX OTHER-PREFIXES -- CMAKE-ARG...
+configure_windows() {
+  local dir="$1" qt="$2" others="$3"
+  shift 3
+  [ "${1:-}" = -- ] && shift
+  FLIGHT_WINDOWS_PREFIX="$qt;$others" configure_cross "$dir" "$qt" \
+    -DCMAKE_TOOLCHAIN_FILE="$WINDOWS_TOOLCHAIN" -DCMAKE_PREFIX_PATH="$qt;$others" "$@"
 }
 
 # The Wine prefix the tests run in, made once and kept in the cache.
@@ -133,7 +107,9 @@ start_wine() {
 # Builds Google Benchmark for Windows once from Debian's benchmark source package (MinGW has
 # no packaged one); prints its prefix. Only the Windows benchmark figures need it.
 ensure_windows_benchmark() {
-  ensure_benchmark_for "$WINDOWS_CACHE/benchmark" "$WINDOWS_TOOLCHAIN" "$(windows_jobs)"
+  local jobs
+  jobs="$(windows_jobs)"
+  ensure_benchmark_for "$WINDOWS_CACHE/benchmark" "$WINDOWS_TOOLCHAIN" "$jobs"
 }
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR): this fills

@@ -1,6 +1,8 @@
 # Shared helpers for the project's scripts. Source it; do not run it.
 # The package lists and names here are used by the scripts that source it.
 # shellcheck shell=bash disable=SC2034
+# A failure inside $(...) fails the command it is part of, as everywhere else.
+shopt -s inherit_errexit
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -159,23 +161,26 @@ ensure_qt_source() {
   local version dir
   version="$(qt_source_version)"
   dir="${XDG_CACHE_HOME:-$HOME/.cache}/flight-qt-source/qt6-base-$version"
-  if [ -f "$dir/.complete" ]; then
+  if [ -f "$dir/.complete" ] && [ -x "$dir/src/configure" ]; then
     echo "$dir/src"
     return 0
   fi
-  ensure_deb_src >&2
+  ensure_deb_src >&2 || return 1
   rm -rf "$dir"
   mkdir -p "$dir"
   echo "Fetching and unpacking Debian's qt6-base $version into $dir (once)" >&2
-  (
-    set -e
-    cd "$dir"
-    apt-get source -q "qt6-base=$version" >&2
-    local src
-    src="$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
-    mv "$src" src
-    find . -maxdepth 1 -type f -delete
-  )
+  if ! (cd "$dir" && apt-get source -q "qt6-base=$version" >&2); then
+    echo "apt-get source qt6-base=$version failed" >&2
+    return 1
+  fi
+  local src
+  src="$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)"
+  if [ -z "$src" ] || [ ! -x "$src/configure" ]; then
+    echo "apt-get source qt6-base=$version left no source with its configure script in $dir" >&2
+    return 1
+  fi
+  mv "$src" "$dir/src" || return 1
+  find "$dir" -maxdepth 1 -type f -delete
   touch "$dir/.complete"
   echo "$dir/src"
 }
@@ -188,27 +193,41 @@ ensure_benchmark_for() {
   version="$(package_field libbenchmark-dev source:Version)"
   prefix="$1-$version"
   shift 3
-  if [ -f "$prefix/.complete" ]; then
+  local config="$prefix/lib/cmake/benchmark/benchmarkConfig.cmake"
+  if [ -f "$prefix/.complete" ] && [ -f "$config" ]; then
     echo "$prefix"
     return 0
   fi
-  ensure_deb_src >&2
+  ensure_deb_src >&2 || return 1
   work="$prefix-build"
   rm -rf "$work" "$prefix"
   mkdir -p "$work"
-  (
-    set -e
-    cd "$work"
-    apt-get source -q "benchmark=$version" >&2
-    local src
-    src="$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  if ! (cd "$work" && apt-get source -q "benchmark=$version" >&2); then
+    echo "apt-get source benchmark=$version failed" >&2
+    return 1
+  fi
+  local src
+  src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)"
+  if [ -z "$src" ]; then
+    echo "apt-get source benchmark=$version left no source in $work" >&2
+    return 1
+  fi
+  # Each step only after the one before it succeeded (set -e does not hold in a list like this).
+  if ! {
+    cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
       -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" "$@" >&2
-    cmake --build build --parallel "$jobs" >&2
-    cmake --install build >&2
-  )
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DGIT_VERSION="${version%%-*}" "$@" >&2 &&
+      cmake --build "$work/build" --parallel "$jobs" >&2 &&
+      cmake --install "$work/build" >&2
+  }; then
+    echo "Google Benchmark did not build; its build tree is kept in $work" >&2
+    return 1
+  fi
+  if [ ! -f "$config" ]; then
+    echo "Google Benchmark built, but $config is missing" >&2
+    return 1
+  fi
   rm -rf "$work"
   touch "$prefix/.complete"
   echo "$prefix"

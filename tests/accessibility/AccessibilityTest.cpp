@@ -22,6 +22,7 @@
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -37,36 +38,16 @@ QString Description(QObject* control) {
   return Interface(control)->text(QAccessible::Description);
 }
 
-class AccessibilityTest : public testing::Test {
+// The window tests' fixture with the decimal comma; its members open to the tables' steps.
+class AccessibilityTest : public WindowTest {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    DecimalSeparator = u',';
-    SetMessagePresenter(&boxes);
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  }
-  void TearDown() override {
-    form.reset();
-    SetMessagePresenter(nullptr);
-  }
+  AccessibilityTest() : WindowTest(u',') {}
 
  public:
-  // Types the speed and the angle, picks the colour and presses "Рассчитать!" with the
-  // animation off.
-  void Calculate(const QString& speed, const QString& angle,
-                 const QString& colour = QStringLiteral("Бирюзовый")) {
-    form->Edit1->setText(speed);
-    form->Edit2->setText(angle);
-    form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(colour));
-    form->CheckBox1->setChecked(false);
-    Press(form->Button1);
-  }
-  static void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-  std::unique_ptr<TForm1> form;
-  RecordingPresenter boxes;
+  using WindowTest::boxes;
+  using WindowTest::Calculate;
+  using WindowTest::form;
+  using WindowTest::Press;
 };
 
 // --- the controls ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -52,28 +53,23 @@ QWidget* NoticeLabel(QWidget& form) {
   return nullptr;
 }
 
-class ResultNoticesTest : public testing::Test {
+// The window tests' fixture with the decimal comma, the animation off and the notices recorded;
+// the commands come from the keyboard.
+class ResultNoticesTest : public WindowTest {
  protected:
+  ResultNoticesTest() : WindowTest(u',') {}
   void SetUp() override {
-    ResetProgramState();
-    DecimalSeparator = u',';
-    SetMessagePresenter(&boxes);
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
     form->CheckBox1->setChecked(false);
     QWidget* label = NoticeLabel(*form);
     ASSERT_NE(label, nullptr);
     label->installEventFilter(&recorder);
     ShownNotices.clear();
   }
-  void TearDown() override {
-    form.reset();
-    SetMessagePresenter(nullptr);
-    DecimalSeparator = u',';
-  }
 
  public:
+  using WindowTest::boxes;
+  using WindowTest::form;
   // Types the speed and the angle and presses "Рассчитать!" from the keyboard.
   void Calculate(const QString& speed, const QString& angle) {
     form->Edit1->setText(speed);
@@ -95,8 +91,6 @@ class ResultNoticesTest : public testing::Test {
     return all.join(u'|');
   }
 
-  std::unique_ptr<TForm1> form;
-  RecordingPresenter boxes;
   ShowRecorder recorder;
 };
 

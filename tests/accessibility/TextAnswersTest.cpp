@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "../app/WindowFixture.h"
 #include "app/Controls.h"
 #include "app/HelpText.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

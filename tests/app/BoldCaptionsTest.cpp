@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include <optional>
 
-#include "WindowFixture.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

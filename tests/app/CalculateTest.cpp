@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

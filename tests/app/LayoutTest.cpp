@@ -18,7 +18,6 @@
 #include <map>
 #include <string>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "app/FontChoice.h"
 #include "app/HelpText.h"
@@ -26,6 +25,7 @@
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

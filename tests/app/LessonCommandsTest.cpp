@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "app/DesktopLessonOutput.h"
 #include "app/LessonOutput.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/Application.h"
 #include "tests/support/RecordingOutput.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <cstring>
 #include <string>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -77,12 +77,6 @@ class OneCommandTest : public WindowTest, public testing::WithParamInterface<int
     Accessible(form->Memo1->verticalScrollBar())->valueInterface()->setCurrentValue(3);
     Act(form->Edit3, QAccessibleActionInterface::setFocusAction());
     ++changesMade;
-  }
-
-  // A press through the accessibility interface clicks 100 ms later; a dropped one never does.
-  static void LetPressesLand() {
-    QTest::qWait(250);
-    QCoreApplication::processEvents();
   }
 
   // The command whose middle the changes come in: an animated flight, or a press that opens a
@@ -190,11 +184,12 @@ TEST_F(WindowTest, APressWhileARealBoxIsOpenIsDropped) {
           QAccessibleActionInterface::pressAction());
     }
     pressed = true;
-    QTest::qWait(250);  // long enough for a press that got through to click
+    // A press that got through clicks now, while the box is still open.
+    EXPECT_TRUE(LandAcceptedPresses(*form)) << "a button stayed down";
     QTest::keyClick(box, Qt::Key_Return);
   });
   Calculate("abc", "45");
-  QTest::qWait(250);
+  LetPressesLand();
   ASSERT_TRUE(pressed);
   EXPECT_EQ(History.FlightCount, 1) << "neither Calculate nor Clear ran";
   EXPECT_EQ(form->Edit1->text(), "abc");
@@ -219,7 +214,7 @@ TEST_F(WindowTest, ScreenReaderChangesWorkBetweenCommands) {
   QAccessible::queryAccessibleInterface(form->Button1)
       ->actionInterface()
       ->doAction(QAccessibleActionInterface::pressAction());
-  QTest::qWait(250);
+  LetPressesLand();
   ASSERT_EQ(History.FlightCount, 1);
   EXPECT_EQ(History.FlightTable[0].Speed, 20.0);
   EXPECT_EQ(form->Edit4->text(), "35.348") << "20 m/s at 30°";

@@ -12,7 +12,7 @@
 
 #include <thread>
 
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "WindowFixture.h"
 #include "app/Controls.h"
 #include "platform/numbers/NumberText.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

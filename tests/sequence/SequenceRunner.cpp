@@ -34,8 +34,10 @@
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
 #include "plot/Redraw.h"
+#include "tests/support/FreshWindow.h"
 #include "tests/support/RecordingOutput.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -85,15 +87,6 @@ void Enter(QLineEdit* field, const QString& text, bool paste) {
 void PressAccessibly(TForm1& form, int button) {
   QAccessibleInterface* control = QAccessible::queryAccessibleInterface(ButtonOf(form, button));
   control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-}
-
-// An accepted press clicks the button 100 ms later, once it has shown it pressed; a refused one
-// leaves it up.
-void LetThePressLand(QPushButton* button) {
-  for (int i = 0; i < 100 && button->isDown(); ++i) {
-    QTest::qWait(10);
-  }
-  QCoreApplication::processEvents();
 }
 
 // The lesson's keys: the five shortcuts, then the Menu key and Shift+F10.
@@ -222,7 +215,9 @@ void Perform(TForm1& form, const Step& step) {
       break;
     case Action::AccessiblePress:
       PressAccessibly(form, step.Button);
-      LetThePressLand(ButtonOf(form, step.Button));
+      // An accepted press clicks once the button has shown it pressed; a refused one leaves
+      // it up.
+      LandAcceptedPresses(form);
       break;
     case Action::Lesson:
       RunLesson(form, step);
@@ -693,7 +688,6 @@ void Count(Coverage& covered, const ExpectedWindow& before, const ExpectedWindow
 }  // namespace
 
 RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
-  ResetProgramState();
   RecordingPresenter boxes;
   const PresenterScope presenter(&boxes);
   RecordingOutput output;
@@ -702,12 +696,9 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
       &output, [](RecordingOutput*) { UseLessonOutput(nullptr); });
   SteppingTickCounter ticks(TickStep);
 
-  auto form = std::make_unique<TForm1>();
-  DecimalSeparator = sequence.Separator;
-  form->Image1->Animation.SetTickSource(&ticks);
-  form->show();
+  const std::unique_ptr<TForm1> form = ShowFreshWindow(sequence.Separator, &ticks);
   RunResult result;
-  if (!QTest::qWaitForWindowExposed(form.get())) {
+  if (form == nullptr) {
     result.Failed = Failure{-1, "window", "the window was never shown"};
     return result;
   }
@@ -737,9 +728,8 @@ RunResult RunSequence(const Sequence& sequence, PlantedSlip slip) {
     ticks.OnRead = nullptr;
     boxes.WhileShown = nullptr;
     if (*interrupted) {
-      // Long enough for any press that got through to click.
-      QTest::qWait(150);
-      QCoreApplication::processEvents();
+      // Any press that got through clicks now.
+      LandAcceptedPresses(*form);
     }
     const ExpectedWindow modelBefore = model;
     const Outcome outcome = model.Apply(step);

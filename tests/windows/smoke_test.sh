@@ -4,8 +4,11 @@
 #  2. with the animation off, Calculate on the initial 10 m/s at 45° shows the range 10.204 and
 #     the height 2.551 (read back through the clipboard);
 #  3. a speed of 0 is rejected with a message box captioned "Project1";
-# and leaves screenshots in OUTDIR. Usage: smoke_test.sh WINE_RUN PROJECT1_EXE OUTDIR
+# and leaves screenshots in OUTDIR. Every wait is for what the program shows (a window, a field's
+# text, the box's text on Ctrl+C), none for a fixed time.
+# Usage: smoke_test.sh WINE_RUN PROJECT1_EXE OUTDIR
 set -euo pipefail
+shopt -s inherit_errexit
 wine_run="$1" exe="$(realpath "$2")" out="$3"
 # The real Windows platform with Windows' own fonts, whatever the unit tests around asked for.
 unset QT_QPA_PLATFORM QT_QPA_FONTDIR
@@ -58,19 +61,45 @@ wait_window() {
   return 1
 }
 
-# Clicks at a point of the window given in the layout's coordinates (client area).
+# Clicks at a point of the window given in the layout's coordinates (client area). The X server
+# hands the program the pointer's move, the click and any keys after them in this order.
 click() {
   xdotool mousemove --window "$form" "$1" "$2" click 1
-  sleep 0.3
+}
+
+# The text the program puts on the clipboard after the given keys, once it is there; nothing
+# when it puts none within the wait.
+copied_after() {
+  printf '' | xclip -selection clipboard
+  xdotool key "$@"
+  local text
+  for _ in $(seq 200); do
+    text="$(xclip -o -selection clipboard 2>/dev/null)" || text=""
+    if [ -n "$text" ]; then
+      echo "$text"
+      return 0
+    fi
+    sleep 0.1
+  done
 }
 
 # The text of an edit box, copied to the clipboard from the program.
 read_edit() {
-  printf '' | xclip -selection clipboard
   click "$1" "$2"
-  xdotool key ctrl+a ctrl+c
-  sleep 0.5
-  xclip -o -selection clipboard 2>/dev/null || true
+  copied_after ctrl+a ctrl+c
+}
+
+# Waits until the edit box at the given point shows the given text (the program has taken in
+# everything before and answered); prints what it shows at last.
+edit_shows() {
+  local text="" deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    text="$(read_edit "$1" "$2")"
+    if [ "$text" = "$3" ]; then
+      break
+    fi
+  done
+  echo "$text"
 }
 
 "$wine_run" "$exe" >"$out/program.log" 2>&1 &
@@ -79,15 +108,17 @@ program=$!
 form="$(wait_window Form1)" || fail 'no window titled "Form1" mapped'
 size="$(xwininfo -id "$form" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
 echo "window Form1 mapped:$size"
-sleep 2
+# The window answers: Edit1 (930, 120, 60 × 21) gives its initial speed.
+speed="$(edit_shows 960 130 10)"
+[ "$speed" = "10" ] || fail "the speed field gives '$speed', not the initial 10"
 import -window root "$out/start.png"
 
 # CheckBox1 (550, 520, 260 × 25): the animation off. Button1 (820, 260, 175 × 45): Calculate.
 click 560 532
 click 907 282
-sleep 1
+# Edit4 (930, 386) shows the range once the calculation is done, then Edit3 (930, 351) the height.
+range="$(edit_shows 960 396 10.204)"
 height="$(read_edit 960 361)"
-range="$(read_edit 960 396)"
 import -window root "$out/calculated.png"
 [ "$range" = "10.204" ] || fail "range shows '$range', expected 10.204"
 [ "$height" = "2.551" ] || fail "height shows '$height', expected 2.551"
@@ -98,8 +129,10 @@ click 960 130
 xdotool key ctrl+a type 0
 click 907 282
 box="$(wait_window Project1)" || fail 'no message box captioned "Project1"'
-sleep 1
+# The box answers: Ctrl+C copies its text.
+said="$(copied_after ctrl+c)"
+[ -n "$said" ] || fail "the box gives no text to Ctrl+C"
 import -window root "$out/rejected.png"
-echo "rejected input: box captioned Project1 ($box)"
+echo "rejected input: box captioned Project1 ($box), saying: $(tr '\n' ' ' <<<"$said")"
 xdotool key Return
 echo "screenshots: $out/start.png $out/calculated.png $out/rejected.png"

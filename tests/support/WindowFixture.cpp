@@ -1,5 +1,7 @@
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +10,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimerEvent>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Controls.h"
@@ -16,15 +20,12 @@
 #include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"
+#include "tests/support/FreshWindow.h"
 
 void WindowTest::SetUp() {
-  ResetProgramState();
-  DecimalSeparator = u'.';
   SetMessagePresenter(&boxes);
-  form = std::make_unique<TForm1>();
-  form->Image1->Animation.SetTickSource(&ticks);
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form = ShowFreshWindow(separator_, &ticks);
+  ASSERT_NE(form, nullptr) << "the window was never shown";
 }
 
 void WindowTest::TearDown() {
@@ -43,6 +44,37 @@ void WindowTest::Calculate(const QString& speed, const QString& angle, const QSt
 
 void WindowTest::Press(QPushButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowTest::LetPressesLand() {
+  EXPECT_TRUE(LandAcceptedPresses(*form)) << "a button stayed down";
+}
+
+bool LandAcceptedPresses(QWidget& window) {
+  const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  // A click may start a command whose own presses are accepted in turn; a few rounds see to
+  // those too.
+  for (int round = 0; round < 4; ++round) {
+    bool anyDown = false;
+    for (QAbstractButton* button : buttons) {
+      if (!button->isDown()) {
+        continue;
+      }
+      anyDown = true;
+      for (const QAbstractEventDispatcher::TimerInfo& timer :
+           dispatcher->registeredTimers(button)) {
+        QTimerEvent due(timer.timerId);
+        QCoreApplication::sendEvent(button, &due);
+      }
+    }
+    QCoreApplication::processEvents();
+    if (!anyDown) {
+      return true;
+    }
+  }
+  return std::none_of(buttons.begin(), buttons.end(),
+                      [](const QAbstractButton* button) { return button->isDown(); });
 }
 
 ButtonStates WindowTest::Buttons() const {

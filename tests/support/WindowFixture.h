@@ -1,6 +1,8 @@
-// A fresh main window over an empty history for every test. Message boxes go to a recorder
-// instead of the screen, and the animation runs on a fake tick counter, so that no test waits
-// for real time. Reference drawings come from the plot library itself.
+// The window tests' fixture: a fresh main window over an empty history for every test
+// (FreshWindow.h), with the full stop or the comma as the decimal separator. Message boxes go to
+// a recorder instead of the screen, and the animation runs on a fake tick counter, so that no
+// test waits for real time; a screen reader's presses land without waiting for Qt's timer
+// (LandAcceptedPresses). Reference drawings come from the plot library itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,12 +23,14 @@
 #include "tests/support/RecordingPresenter.h"
 
 class PlotImage;
+class QWidget;
 
 // The enabled state of Button1 … Button9.
 using ButtonStates = std::array<bool, 9>;
 
 class WindowTest : public testing::Test {
  protected:
+  explicit WindowTest(char16_t separator = u'.') : separator_(separator) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -41,10 +45,25 @@ class WindowTest : public testing::Test {
   const QImage& Plot() const;
   bool PlotIsEmpty() const;
 
+  // Lets every press that a screen reader made and the window accepted land now
+  // (LandAcceptedPresses, below); fails the test where one does not.
+  void LetPressesLand();
+
   std::unique_ptr<TForm1> form;
   RecordingPresenter boxes;
   SteppingTickCounter ticks{25};  // 25 ms a reading: an animation waits two readings a dot
+
+ private:
+  char16_t separator_;
 };
+
+// A press through the accessibility interface (a screen reader's "press") shows the button down
+// and clicks it when the button's own timer fires, 100 ms later; a press the window refused
+// leaves the button up. This lets every accepted press in `window` land now, without the wait:
+// each button that is down is handed the timer event it waits for, the one its timer would
+// bring, so that it clicks the way it always does (pressed, released, clicked); then the events
+// the clicks caused are processed. Returns whether every button is up again.
+bool LandAcceptedPresses(QWidget& window);
 
 // Everything of the window and the history that a command can change.
 struct WindowState {
