@@ -193,8 +193,8 @@ PlotReport Redrawn(const PlotLayers& layers) {
 
 // Records what the plot now shows, once, for all that read it: the scales of the layers' scale row
 // and the layers (ShownScale, for the point readout and the printed page; none over an empty plot
-// or the bare axes) and the plot's description for the screen reader. Called when the drawing is done, so that a drawing
-// that fails leaves both as they were.
+// or the bare axes) and the plot's description for the screen reader. Called when the drawing is
+// done, so that a drawing that fails leaves both as they were.
 void RecordPlot(TForm1& form, const PlotReport& report) {
   if (report.What == PlotReport::Shows::Flights) {
     const FlightRow& scales = History.FlightTable[report.Layers.ScaleRow];
