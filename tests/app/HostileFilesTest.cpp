@@ -26,9 +26,9 @@
 #include <ostream>
 #include <thread>
 
-#include "WindowFixture.h"
 #include "app/DesktopLessonOutput.h"
 #include "app/LessonOutput.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
