@@ -165,10 +165,15 @@ QColor FlightPaintColour(const FlightHistory& history, const ShownPlot& shown, i
       }
     }
   }
-  // No flight up to this one named a colour: the pen as the layer before the flights left it.
-  const bool gridBefore =
-      shown.Layers.GridOn && (shown.Layers.Order == LayerOrder::LabelsGridFlights ||
-                              shown.Layers.Order == LayerOrder::GridFlightsLabels);
+  // No flight up to this one named a colour: the pen as the layer before the flights left it
+  // (the axes and the labels black, the grid grey where it is drawn).
+  bool gridBefore = false;
+  for (const Layer layer : LayersInOrder(shown.Layers.Order)) {
+    if (layer == Layer::Flights) {
+      break;
+    }
+    gridBefore = layer == Layer::Grid && shown.Layers.GridOn;
+  }
   return gridBefore ? Grey : Black;
 }
 
@@ -184,26 +189,18 @@ void PaintPlot(QPainter& painter, const FlightHistory& history, const ShownPlot&
   }
   if (shown.What == ShownPlot::Shows::Flights) {
     const FlightRow& scales = history.FlightTable[shown.Layers.ScaleRow];
-    switch (shown.Layers.Order) {
-      case LayerOrder::LabelsGridFlights:
-        PaintLabels(painter, scales);
-        PaintGrid(painter, shown.Layers);
-        PaintFlights(painter, history, shown, scales);
-        break;
-      case LayerOrder::GridFlightsLabels:
-        PaintGrid(painter, shown.Layers);
-        PaintFlights(painter, history, shown, scales);
-        PaintLabels(painter, scales);
-        break;
-      case LayerOrder::LabelsFlightsGrid:
-        PaintLabels(painter, scales);
-        PaintFlights(painter, history, shown, scales);
-        PaintGrid(painter, shown.Layers);
-        break;
-      case LayerOrder::LabelsFlights:
-        PaintLabels(painter, scales);
-        PaintFlights(painter, history, shown, scales);
-        break;
+    for (const Layer layer : LayersInOrder(shown.Layers.Order)) {
+      switch (layer) {
+        case Layer::Labels:
+          PaintLabels(painter, scales);
+          break;
+        case Layer::Grid:
+          PaintGrid(painter, shown.Layers);
+          break;
+        case Layer::Flights:
+          PaintFlights(painter, history, shown, scales);
+          break;
+      }
     }
   }
   painter.restore();

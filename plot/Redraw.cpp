@@ -39,28 +39,38 @@ void DrawFlights(PlotImage& image, const FlightHistory& history, const PlotLayer
 
 }  // namespace
 
+std::span<const Layer> LayersInOrder(LayerOrder order) {
+  static constexpr Layer LabelsGridFlights[] = {Layer::Labels, Layer::Grid, Layer::Flights};
+  static constexpr Layer GridFlightsLabels[] = {Layer::Grid, Layer::Flights, Layer::Labels};
+  static constexpr Layer LabelsFlightsGrid[] = {Layer::Labels, Layer::Flights, Layer::Grid};
+  static constexpr Layer LabelsFlights[] = {Layer::Labels, Layer::Flights};
+  switch (order) {
+    case LayerOrder::LabelsGridFlights:
+      return LabelsGridFlights;
+    case LayerOrder::GridFlightsLabels:
+      return GridFlightsLabels;
+    case LayerOrder::LabelsFlightsGrid:
+      return LabelsFlightsGrid;
+    case LayerOrder::LabelsFlights:
+      return LabelsFlights;
+  }
+  return {};
+}
+
 void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers) {
   const FlightRow& scales = history.FlightTable[layers.ScaleRow];
-  switch (layers.Order) {
-    case LayerOrder::LabelsGridFlights:
-      DrawLabels(image, scales);
-      DrawGrid(image, layers);
-      DrawFlights(image, history, layers, scales);
-      return;
-    case LayerOrder::GridFlightsLabels:
-      DrawGrid(image, layers);
-      DrawFlights(image, history, layers, scales);
-      DrawLabels(image, scales);
-      return;
-    case LayerOrder::LabelsFlightsGrid:
-      DrawLabels(image, scales);
-      DrawFlights(image, history, layers, scales);
-      DrawGrid(image, layers);
-      return;
-    case LayerOrder::LabelsFlights:
-      DrawLabels(image, scales);
-      DrawFlights(image, history, layers, scales);
-      return;
+  for (const Layer layer : LayersInOrder(layers.Order)) {
+    switch (layer) {
+      case Layer::Labels:
+        DrawLabels(image, scales);
+        break;
+      case Layer::Grid:
+        DrawGrid(image, layers);
+        break;
+      case Layer::Flights:
+        DrawFlights(image, history, layers, scales);
+        break;
+    }
   }
 }
 

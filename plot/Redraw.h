@@ -3,6 +3,8 @@
 // here, so each order is written once. Reads the history; changes only the image.
 #pragma once
 
+#include <span>
+
 struct FlightHistory;
 class PlotImage;
 
@@ -13,6 +15,14 @@ enum class LayerOrder {
   LabelsFlightsGrid,  // markup on: the grid last, above the trajectories
   LabelsFlights,      // markup off: no grid
 };
+
+// One layer above the axes.
+enum class Layer { Labels, Grid, Flights };
+
+// The layers of an order, in the order they are drawn; the grid's place is there whether or not
+// the grid is on. Every drawing of the plot, on the image or painted for the printed page, takes
+// its order from here.
+std::span<const Layer> LayersInOrder(LayerOrder order);
 
 // What one redraw shows: the stored flights 0 … Flights − 1, each in its own colour, at the
 // scale factors of row ScaleRow; the grid where the order has a place for it and GridOn is set
