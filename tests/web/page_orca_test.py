@@ -28,7 +28,6 @@ from desktop_session import Checks, main  # noqa: E402
 from orca_sequence import WINDOW_NAME, run_sequence  # noqa: E402
 from orca_session import Desynchronised, OrcaSession  # noqa: E402
 
-from page_test import serve  # noqa: E402
 
 WAIT_FOR_PAGE = 90.0  # [s] the longest the page may take to load and start on a busy machine
 
@@ -86,6 +85,10 @@ def inside(site):
     try:
         if not session.start_desktop():
             return checks.result()
+        # The page test's server, imported only when there is a page to serve: it needs
+        # Selenium, which the desktop's test run does not install.
+        from page_test import serve  # pylint: disable=import-outside-toplevel
+
         server = serve(site)
         url = "http://127.0.0.1:%d/" % server.server_port
         # Russian for the page (navigator.language, so the decimal comma); Orca keeps English.
