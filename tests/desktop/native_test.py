@@ -153,6 +153,11 @@ class Session:
         found = self.x("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
         return found[0] if found else None
 
+    def shown_windows(self):
+        """How many windows are mapped on the session's own display (a popup menu is one more);
+        by display, not by process, as under Wine the windows belong to Wine's own process."""
+        return len(self.x("xdotool", "search", "--onlyvisible", "--name", "").split())
+
     def keys(self, *names):
         for name in names:
             done = subprocess.run(["xdotool", "key", name], env=self.env, capture_output=True)
@@ -327,7 +332,12 @@ def check_menu_keys(program, outdir):
         # A text field: its own menu. End first, so that nothing is selected: only the menu's
         # «Выделить всё» selects the text that the typing then replaces.
         for key, typed in (("Menu", "25"), ("shift+F10", "30")):
-            session.keys("End", key, "Up", "Return")
+            before = session.shown_windows()
+            session.keys("End", key)
+            # The menu is walked only once it is there (an emulated or loaded machine is slow).
+            session.until(lambda: session.shown_windows() > before, f"the menu after {key}")
+            session.keys("Up", "Return")
+            session.until(lambda: session.shown_windows() == before, "the menu to close")
             session.type(typed)
             try:
                 text = session.text_of_focused_field()
@@ -343,7 +353,10 @@ def check_menu_keys(program, outdir):
         # A button: the lesson's menu, whose last item opens the box of the commands.
         session.keys("Tab", "Tab")  # Edit1 → Edit2 → Button1
         for key in ("Menu", "shift+F10"):
-            session.keys(key, "Up", "Return")
+            before = session.shown_windows()
+            session.keys(key)
+            session.until(lambda: session.shown_windows() > before, f"the menu after {key}")
+            session.keys("Up", "Return")
             box = session.until(lambda: session.window("Project1"),
                                 f"the box of «Команды графика» after {key} on a button")
             session.keep(session.shot(box), "menu-box-" + key.replace("+", "-"))
