@@ -180,6 +180,10 @@ class Session:
 
         def probe():
             picture = self.shot(window)
+            # A window mapped but not painted yet is all black, and stays so for a while on an
+            # emulated machine: not a picture of the window yet.
+            if picture.data.count(0) == len(picture.data):
+                return None
             same = last[0] is not None and picture.differences(last[0], ignore) == 0
             last[0] = picture
             return picture if same else None
