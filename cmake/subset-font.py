@@ -4,13 +4,13 @@
 Usage: subset-font.py CHARACTERS INPUT OUTPUT
 
 CHARACTERS lists the characters to keep (cmake/WebFontCharacters.txt). Every glyph keeps its
-index, so the font's layout tables (GSUB, GPOS, kern, hdmx, VDMX, LTSH, hmtx) stay valid as they
-are and each kept glyph keeps its outline and hinting byte for byte: what the font draws for a
-kept character does not change by a pixel. The glyphs no kept character can reach (through the
-character map, the glyph substitutions or as a component of a kept composite glyph) lose their
-outlines, and the character map loses the characters outside the set, so that such a character
-falls back to another face like any character the font lacks. Every other table is kept as it
-is; the checksums are computed anew.
+index, so the font's layout tables (GSUB, GPOS, kern, hdmx, VDMX, LTSH) stay valid as they are
+and each kept glyph keeps its outline, hinting, metrics and name byte for byte: what the font
+draws for a kept character does not change by a pixel. The glyphs no kept character can reach
+(through the character map, the glyph substitutions or as a component of a kept composite
+glyph) lose their outlines, metrics and names, and the character map loses the characters
+outside the set, so that such a character falls back to another face like any character the
+font lacks. Every other table is kept as it is; the checksums are computed anew.
 """
 
 import struct
@@ -321,6 +321,22 @@ def rebuild_outlines(tables, keep):
     return b"".join(pieces), loca
 
 
+# The horizontal metrics: a dropped glyph is never laid out, so its advance and side bearing
+# are zero (which compresses to nothing).
+
+def rebuild_metrics(hmtx, hhea, keep):
+    metrics = u16(hhea, 34)  # numberOfHMetrics: full records, then side bearings alone
+    out = bytearray(hmtx)
+    for g in range(metrics):
+        if g not in keep:
+            out[4 * g:4 * g + 4] = b"\0\0\0\0"
+    for g in range(metrics, metrics + (len(hmtx) - 4 * metrics) // 2):
+        if g not in keep:
+            at = 4 * metrics + 2 * (g - metrics)
+            out[at:at + 2] = b"\0\0"
+    return bytes(out)
+
+
 # The glyph names (only tools read them; no text is drawn by name).
 
 def rebuild_names(post, keep):
@@ -390,6 +406,7 @@ def subset(font, characters):
     glyf, loca = rebuild_outlines(tables, keep)
     cmap = rebuild_cmap(tables["cmap"], characters, keep)
     new_tables = dict(tables, glyf=glyf, loca=loca, cmap=cmap)
+    new_tables["hmtx"] = rebuild_metrics(tables["hmtx"], tables["hhea"], keep)
     if "post" in tables:
         new_tables["post"] = rebuild_names(tables["post"], keep)
     offsets = {tag: struct.unpack_from(">4sIII", font, 12 + 16 * i)[2]

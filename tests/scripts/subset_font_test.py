@@ -76,6 +76,16 @@ def outline(font, glyph):
     return table(font, 'glyf')[start:end]
 
 
+def metrics(font, glyph):
+    """The advance and left side bearing of a glyph (hmtx; the last advance repeats)."""
+    count = struct.unpack_from('>H', table(font, 'hhea'), 34)[0]
+    hmtx = table(font, 'hmtx')
+    if glyph < count:
+        return struct.unpack_from('>Hh', hmtx, 4 * glyph)
+    return (struct.unpack_from('>H', hmtx, 4 * (count - 1))[0],
+            struct.unpack_from('>h', hmtx, 4 * count + 2 * (glyph - count))[0])
+
+
 def parts_of(data):
     """The glyphs a composite glyph names (the first component's index follows the header's
     ten bytes and the component's flags)."""
@@ -132,9 +142,10 @@ def main():
                   % name)
             if kept:
                 same = [g for g in [glyph] + parts_of(outline(original, glyph))
-                        if outline(result, g) == outline(original, g) != b'']
+                        if outline(result, g) == outline(original, g) != b'' and
+                        metrics(result, g) == metrics(original, g)]
                 check(len(same) == 1 + len(parts_of(outline(original, glyph))),
-                      '%s: its glyph and its parts keep their bytes' % name)
+                      '%s: its glyph and its parts keep their bytes and metrics' % name)
                 check(glyph_of(result, character) == glyph and ord(character) in covered,
                       '%s: still mapped to its glyph' % name)
             else:
