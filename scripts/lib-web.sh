@@ -101,8 +101,10 @@ leave_out_web_fonts() {
 # configured tree.
 leave_out_style_images() {
   local images=src/widgets/.rcc/qstyle.qrc mac=src/widgets/.rcc/qstyle1.qrc
-  [ -f "$images" ] && [ -f "$mac" ] ||
-    { echo "ensure_web_qt: $images or $mac not found" >&2; return 1; }
+  if [ ! -f "$images" ] || [ ! -f "$mac" ]; then
+    echo "ensure_web_qt: $images or $mac not found" >&2
+    return 1
+  fi
   grep -q 'alias="images/fusion_groupbox.png"' "$images" ||
     { echo "ensure_web_qt: $images has no fusion_groupbox.png" >&2; return 1; }
   sed -i '/<file /{/alias="images\/fusion_groupbox\.png"/!d}' "$images"
