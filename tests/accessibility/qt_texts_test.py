@@ -127,7 +127,14 @@ def inside(program):
                         pyatspi.ROLE_ALERT, pyatspi.ROLE_WINDOW)
         edit1, edit2, edit4 = (window.getChildAtIndex(i) for i in (3, 4, 14))
 
+        def window_active():
+            # Keys go to the active window: on a loaded machine the window manager may activate
+            # the window (or give it back after a dialog) a while after it is mapped.
+            return wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
+                            "the window active")
+
         def read_dialog(what, key, russian, english):
+            window_active()
             keys(key)
             dialog = wait_for(lambda: other_window(dialog_roles), what)
             if dialog is None:
@@ -150,6 +157,7 @@ def inside(program):
         read_dialog("the save dialog", key, russian, english)
 
         # A flight to print: 10 m/s at 45°, traced; Edit1 → Edit2 → Button1.
+        window_active()
         keys("Tab", "Tab", "space")
         # The fields take the results before the trace; «Очистить» is enabled once it has ended.
         wait_for(lambda: text_of(edit4) == "10.204", "the range 10.204", wait=60)
