@@ -36,9 +36,28 @@ function(flight_wasm_finish)
                                     ${PROJECT_SOURCE_DIR}/web/WebTouch.cpp)
     # The mirror switches Qt's accessibility events on through the platform's interface.
     target_link_libraries(Project1 PRIVATE Qt6::GuiPrivate)
+    # DejaVu Sans and its cuts are cut down at build time to the characters the page can show
+    # (WebFontCharacters.txt; every glyph at its index, every kept one byte for byte): they hold
+    # some 6,000 glyphs each, of which the page uses a few hundred. Their licence allows a
+    # modified font under their name (only "Bitstream" and "Vera" are reserved). The other faces
+    # are small, and go in as Debian ships them: the licences of Liberation and Comfortaa let no
+    # modified font keep its name, which the program finds them by.
+    find_program(FLIGHT_PYTHON NAMES python3 REQUIRED)
+    set(subsetter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/subset-font.py)
+    set(characters ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WebFontCharacters.txt)
     set(fonts)
     foreach(font IN LISTS FLIGHT_WEB_FONTS)
       get_filename_component(name ${font} NAME)
+      if(name MATCHES "^DejaVu.*\\.ttf$")
+        set(cut ${CMAKE_CURRENT_BINARY_DIR}/webfonts/${name})
+        add_custom_command(OUTPUT ${cut}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory
+                                   ${CMAKE_CURRENT_BINARY_DIR}/webfonts
+                           COMMAND ${FLIGHT_PYTHON} ${subsetter} ${characters} ${font} ${cut}
+                           DEPENDS ${font} ${subsetter} ${characters}
+                           COMMENT "Cutting ${name} down to the page's characters" VERBATIM)
+        set(font ${cut})
+      endif()
       set_source_files_properties(${font} PROPERTIES QT_RESOURCE_ALIAS ${name})
       list(APPEND fonts ${font})
     endforeach()

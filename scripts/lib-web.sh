@@ -20,17 +20,23 @@ WEB_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/flight-web"
 EMSCRIPTEN_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 # The features of the static Qt: Core, Gui, Widgets and Test, nothing the program does not use.
-# Single-threaded, so that the page needs no cross-origin isolation from its server.
+# Single-threaded, so that the page needs no cross-origin isolation from its server. No built-in
+# copy of the MIME database (0.3 MB, compressed already): only file dialogs and files dropped on
+# the page look types up, and the page has neither. No style sheets, graphics view or Markdown
+# (0.47 MB of code together): the program sets no style sheet, has no scene, and shows no
+# Markdown (its labels take plain text or HTML).
 QT_WEB_FLAGS=(
   -release -static -opensource -confirm-license -nomake examples -nomake tests
   -platform wasm-emscripten -no-feature-thread -optimize-size
   -no-dbus -no-icu -no-feature-sql -no-feature-network -no-feature-printsupport
-  -no-feature-xml -no-feature-concurrent -no-feature-tabletevent
+  -no-feature-xml -no-feature-concurrent -no-feature-tabletevent -no-feature-mimetype-database
+  -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-textmarkdownreader
+  -no-feature-textmarkdownwriter
   -no-gif -no-ico -no-libjpeg
   -qt-zlib -qt-pcre -qt-libpng -qt-freetype -qt-harfbuzz
 )
 # What the build changes in Qt's own build tree, part of the cache's key with the flags above.
-QT_WEB_CHANGES="the web platform's own fonts left out"
+QT_WEB_CHANGES="the web platform's own fonts left out; the styles' images but one"
 
 # Prints Debian's emscripten version (e.g. 3.1.6).
 emscripten_version() {
@@ -88,13 +94,35 @@ leave_out_web_fonts() {
   printf '<RCC>\n  <qresource prefix="/fonts"/>\n</RCC>\n' >"$fonts"
 }
 
+# Qt's widgets build in the common style's images (0.35 MB, nearly all of it the icons of file
+# dialogs, docks, sub-windows, tool bars and media players, which the page has none of; the
+# boxes' icons are drawn from images in the code) and the macOS style's (only that style reads
+# them). The Fusion style draws a group box's frame from one of them, which stays. Run in the
+# configured tree.
+leave_out_style_images() {
+  local images=src/widgets/.rcc/qstyle.qrc mac=src/widgets/.rcc/qstyle1.qrc
+  if [ ! -f "$images" ] || [ ! -f "$mac" ]; then
+    echo "ensure_web_qt: $images or $mac not found" >&2
+    return 1
+  fi
+  grep -q 'alias="images/fusion_groupbox.png"' "$images" ||
+    { echo "ensure_web_qt: $images has no fusion_groupbox.png" >&2; return 1; }
+  sed -i '/<file /{/alias="images\/fusion_groupbox\.png"/!d}' "$images"
+  sed -i '/<file /d' "$mac"
+}
+
+# The changes QT_WEB_CHANGES names, made in Qt's configured build tree.
+change_web_qt_tree() {
+  leave_out_web_fonts && leave_out_style_images
+}
+
 # Builds the static Qt for WebAssembly once; prints its prefix. Call setup_emscripten first.
 ensure_web_qt() {
   local prefix jobs
   prefix="$(web_qt_prefix)"
   jobs="$(web_jobs)"
   ensure_static_qt WebAssembly "$prefix" "$EMSCRIPTEN_TOOLCHAIN" "$jobs" QT_WEB_FLAGS \
-    leave_out_web_fonts
+    change_web_qt_tree
 }
 
 # At most 8 parallel jobs: others share the machine.

@@ -162,9 +162,11 @@ failing_web_configure() {
 }
 empty_web_build() {
   plant_emscripten "$cache"
-  # The file the web build changes in Qt's configured tree is there; nothing else is made.
-  plant_source "$cache" 'mkdir -p src/plugins/platforms/wasm/.rcc
-touch src/plugins/platforms/wasm/.rcc/wasmfonts.qrc'
+  # The files the web build changes in Qt's configured tree are there; nothing else is made.
+  plant_source "$cache" 'mkdir -p src/plugins/platforms/wasm/.rcc src/widgets/.rcc
+touch src/plugins/platforms/wasm/.rcc/wasmfonts.qrc
+echo "<file alias=\"images/fusion_groupbox.png\">x</file>" >src/widgets/.rcc/qstyle.qrc
+touch src/widgets/.rcc/qstyle1.qrc'
   stub cmake "$stubs" 'exit 0'
 }
 failing_web_gtest() {

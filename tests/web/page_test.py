@@ -1016,10 +1016,9 @@ def link_test(site, outdir, check):
     """The first load over a school's link, emulated: 10 Mbit/s each way, 40 ms latency, served
     as a server with pre-compressed copies serves (brotli where the browser takes it, else
     gzip). Prints the bytes sent and the time to the window; the bytes must stay within the
-    ceiling: what they are now (4.12 MB with brotli, 5.43 MB with gzip), a little over. (The
-    goal, 3.5 MB and 4 MB, needs the built-in fonts cut down to the letters the window shows:
-    bench/README.md, Web.)"""
-    for encoding, budget in (('br', 4.2e6), ('gzip', 5.5e6)):
+    goal: 3.5 MB with brotli, 4 MB with gzip. (The time, under 4 s with brotli on a quiet
+    machine, follows the machine's load, and is only printed: bench/README.md, Web.)"""
+    for encoding, budget in (('br', 3.5e6), ('gzip', 4.0e6)):
         server = serve(site, encoding)
         page = Page('http://127.0.0.1:%d/' % server.server_port, 'ru-RU', outdir)
         try:
