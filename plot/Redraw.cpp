@@ -1,9 +1,13 @@
 #include "plot/Redraw.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "model/FlightHistory.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/FlightTracing.h"
 #include "plot/PlotImage.h"
@@ -37,6 +41,25 @@ void DrawFlights(PlotImage& image, const FlightHistory& history, const PlotLayer
                [&](std::size_t i) { SelectPenColor(image, history.FlightColors[i]); });
 }
 
+// The given layers in their order.
+void DrawLayerList(PlotImage& image, const FlightHistory& history, const PlotLayers& layers,
+                   std::span<const Layer> list) {
+  const FlightRow& scales = history.FlightTable[layers.ScaleRow];
+  for (const Layer layer : list) {
+    switch (layer) {
+      case Layer::Labels:
+        DrawLabels(image, scales);
+        break;
+      case Layer::Grid:
+        DrawGrid(image, layers);
+        break;
+      case Layer::Flights:
+        DrawFlights(image, history, layers, scales);
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::span<const Layer> LayersInOrder(LayerOrder order) {
@@ -58,24 +81,47 @@ std::span<const Layer> LayersInOrder(LayerOrder order) {
 }
 
 void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers) {
-  const FlightRow& scales = history.FlightTable[layers.ScaleRow];
-  for (const Layer layer : LayersInOrder(layers.Order)) {
-    switch (layer) {
-      case Layer::Labels:
-        DrawLabels(image, scales);
-        break;
-      case Layer::Grid:
-        DrawGrid(image, layers);
-        break;
-      case Layer::Flights:
-        DrawFlights(image, history, layers, scales);
-        break;
-    }
-  }
+  DrawLayerList(image, history, layers, LayersInOrder(layers.Order));
 }
 
 void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers& layers) {
-  image.Clear();
-  DrawAxes(image);
-  DrawLayers(image, history, layers);
+  // What lies below the flights (the white surface, the axes and the layers before the flights)
+  // depends on nothing but those layers, the scale factors, the grid's flag and the labels'
+  // decimal separator: a redraw with the same ones paints it again pixel for pixel and leaves
+  // the same pen and current point. The last one is kept per thread and copied in instead, as
+  // most commands redraw at the scale of the one before; kept only once drawn whole, so a redraw
+  // that fails on its way leaves the image as it always did.
+  struct Background {
+    std::vector<Layer> below;
+    std::uint64_t scaleX = 0, scaleY = 0;
+    bool gridOn = false;
+    char16_t separator = 0;
+    PlotImage picture;
+  };
+  thread_local Background kept;
+  const FlightRow& scales = history.FlightTable[layers.ScaleRow];
+  const std::span<const Layer> order = LayersInOrder(layers.Order);
+  std::size_t first = 0;  // the flights' place in the order (its length where it has none)
+  while (first < order.size() && order[first] != Layer::Flights) {
+    ++first;
+  }
+  const std::vector<Layer> below(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first));
+  const std::uint64_t scaleX = std::bit_cast<std::uint64_t>(scales.ScaleX);
+  const std::uint64_t scaleY = std::bit_cast<std::uint64_t>(scales.ScaleY);
+  if (!kept.picture.IsEmpty() && kept.below == below && kept.scaleX == scaleX &&
+      kept.scaleY == scaleY && kept.gridOn == layers.GridOn && kept.separator == DecimalSeparator) {
+    image.CopyPicture(kept.picture);
+  } else {
+    image.Clear();
+    DrawAxes(image);
+    DrawLayerList(image, history, layers, below);
+    kept.picture.Clear();
+    kept.picture.CopyPicture(image);
+    kept.below = below;
+    kept.scaleX = scaleX;
+    kept.scaleY = scaleY;
+    kept.gridOn = layers.GridOn;
+    kept.separator = DecimalSeparator;
+  }
+  DrawLayerList(image, history, layers, order.subspan(first));
 }
