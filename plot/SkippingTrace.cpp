@@ -73,7 +73,7 @@ const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
   if (k >= s.Reach) {
     return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
   }
-  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
+  return static_cast<double>(static_cast<std::int64_t>(s.Offset + i * s.StepUnits)) * s.Unit;
 }
 
 SampleClock::SampleClock() {
@@ -91,8 +91,8 @@ SampleClock::SampleClock() {
       Stretch s{};
       s.First = i;
       s.Unit = std::ldexp(1.0, exponent);
-      s.Base = static_cast<std::uint64_t>(time / s.Unit);
       s.StepUnits = static_cast<std::uint64_t>(step / s.Unit);
+      s.Offset = static_cast<std::uint64_t>(time / s.Unit) - i * s.StepUnits;
       s.Start = time;
       // The k for which Base + k × StepUnits stays below 2^63.
       s.Reach = (std::uint64_t{1} << 63) / std::max<std::uint64_t>(s.StepUnits, 1) / 2;
@@ -102,9 +102,8 @@ SampleClock::SampleClock() {
   }
   timeAfter_ = time;
   for (std::size_t k = 0; k < stretches_.size(); ++k) {
-    Stretch& s = stretches_[k];
-    s.Length = (k + 1 < stretches_.size() ? stretches_[k + 1].First : Samples) - s.First;
-    s.Offset = s.Base - s.First * s.StepUnits;
+    stretches_[k].Length =
+        (k + 1 < stretches_.size() ? stretches_[k + 1].First : Samples) - stretches_[k].First;
   }
 }
 
@@ -114,7 +113,8 @@ const SampleClock& SampleClock::Shared() {
 }
 
 double SampleClock::TimeOf(std::size_t i) const {
-  return TimeIn(Holding(i), i);
+  std::size_t near = 0;
+  return TimeNear(i, near);
 }
 
 std::size_t SampleClock::CountUpTo(double limit) const {

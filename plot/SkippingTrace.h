@@ -71,19 +71,16 @@ class SampleClock {
  private:
   friend class SkippingTracer;  // for the inlined lookups below
   SampleClock();
-  // Samples First, First + 1, … at the times (Base + k × StepUnits) × Unit, k = 0, 1, …, up to
-  // the next stretch's first sample.
+  // Samples First, First + 1, … at the times (Base + k × StepUnits) × Unit, k = 0, 1, …, with
+  // Base = Start / Unit: sample i's at (Offset + i × StepUnits) × Unit, a sum below 2^63.
   struct Stretch {
     std::size_t First;        // its first sample
+    std::size_t Length;       // its samples, up to the next stretch's first
     double Start;             // [s] that sample's time
     double Unit;              // [s] a power of two
-    std::uint64_t Base;       // Start / Unit
     std::uint64_t StepUnits;  // the step / Unit
+    std::uint64_t Offset;     // Base − First × StepUnits, modulo 2^64
     std::uint64_t Reach;      // k below this keeps Base + k × StepUnits far inside 64 bits
-    // For the tracer's lookups: its samples, and Base − First × StepUnits (modulo 2^64), so that
-    // sample i's time is (Offset + i × StepUnits) × Unit, a sum below 2^63.
-    std::size_t Length = 0;
-    std::uint64_t Offset = 0;
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;

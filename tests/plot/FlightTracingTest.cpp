@@ -314,6 +314,161 @@ TEST(StampedDot, FivePixelDotEndsTwoColumnsPastItsPoint) {
   EXPECT_FALSE(image.StampOfPen().Touches(400, 225));
 }
 
+// Points one after another: a walk from (x, y) by the given steps.
+std::vector<std::int32_t> Walk(std::int32_t x, std::int32_t y,
+                               std::initializer_list<std::pair<int, int>> steps) {
+  std::vector<std::int32_t> points{x, y};
+  for (const auto& [dx, dy] : steps) {
+    x += dx;
+    y += dy;
+    points.insert(points.end(), {x, y});
+  }
+  return points;
+}
+
+// A seeded walk of mostly single steps, some diagonal, some jumps and repeats, over the whole
+// surface and a little beyond it.
+std::vector<std::int32_t> RandomWalk(unsigned seed, int length) {
+  std::mt19937 random(seed);
+  std::vector<std::int32_t> points;
+  std::int32_t x = 400, y = 225;
+  for (int i = 0; i < length; ++i) {
+    const int kind = static_cast<int>(random() % 10);
+    const int dx =
+        kind < 7 ? static_cast<int>(random() % 3) - 1 : static_cast<int>(random() % 9) - 4;
+    const int dy = kind < 4 && dx != 0 ? 0 : static_cast<int>(random() % 3) - 1;
+    x = std::clamp(x + dx * (kind == 9 ? 40 : 1), -4, PlotImage::Width + 3);
+    y = std::clamp(y + dy * (kind == 9 ? 40 : 1), -4, PlotImage::Height + 3);
+    points.insert(points.end(), {x, y});
+  }
+  return points;
+}
+
+struct DotWalk {
+  const char* name;
+  std::vector<std::int32_t> points;  // x0, y0, x1, y1, …
+};
+
+class StampedDots : public testing::TestWithParam<std::tuple<DotWalk, int>> {};
+
+// The dots of a walk stamped at once leave the pixels of a line from each point to itself in
+// turn, over a surface where every pixel had another colour: for single steps each way, where
+// only the new edge of the 5 px dot is set, and for diagonal steps, jumps, repeats and walks
+// along, onto and off each edge and corner, with the 5 px pen and others.
+TEST_P(StampedDots, EqualLinesFromEachPointToItself) {
+  const auto& [walk, width] = GetParam();
+  PlotImage stamped, plain;
+  for (PlotImage* image : {&stamped, &plain}) {
+    image->SetPenColor(Blue);
+    for (int y = 0; y < PlotImage::Height; ++y) {
+      image->MoveTo(0, y);
+      image->LineTo(PlotImage::Width, y);
+    }
+    image->SetPenColor(Red);
+    image->SetPenWidth(width);
+  }
+  stamped.StampOfPen().AtEach(walk.points.data(), walk.points.size());
+  for (std::size_t k = 0; k + 1 < walk.points.size(); k += 2) {
+    plain.MoveTo(walk.points[k], walk.points[k + 1]);
+    plain.LineTo(walk.points[k], walk.points[k + 1]);
+  }
+  EXPECT_EQ(Difference(stamped.Surface(), plain.Surface()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, StampedDots,
+    testing::Combine(
+        testing::Values(
+            DotWalk{"SingleStepsEachWay", Walk(400, 200,
+                                               {{1, 0},
+                                                {1, 0},
+                                                {0, 1},
+                                                {0, 1},
+                                                {-1, 0},
+                                                {-1, 0},
+                                                {-1, 0},
+                                                {0, -1},
+                                                {0, -1},
+                                                {0, -1},
+                                                {1, 0},
+                                                {0, 1}})},
+            DotWalk{"DiagonalStepsJumpsAndRepeats", Walk(300, 100,
+                                                         {{1, 1},
+                                                          {1, -1},
+                                                          {-1, -1},
+                                                          {0, 0},
+                                                          {2, 0},
+                                                          {0, 3},
+                                                          {0, 0},
+                                                          {1, 0},
+                                                          {-5, 7},
+                                                          {0, -1}})},
+            DotWalk{"AcrossTheLeftEdge",
+                    Walk(4, 100,
+                         {{-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {0, 1},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0}})},
+            DotWalk{"AcrossTheRightEdge",
+                    Walk(795, 300,
+                         {{1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {1, 0},
+                          {0, -1},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0},
+                          {-1, 0}})},
+            DotWalk{"AcrossTheTopEdge",
+                    Walk(200, 4,
+                         {{0, -1},
+                          {0, -1},
+                          {0, -1},
+                          {0, -1},
+                          {0, -1},
+                          {1, 0},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1}})},
+            DotWalk{"AcrossTheBottomEdge", Walk(600, 445,
+                                                {{0, 1},
+                                                 {0, 1},
+                                                 {0, 1},
+                                                 {0, 1},
+                                                 {0, 1},
+                                                 {0, 1},
+                                                 {-1, 0},
+                                                 {0, -1},
+                                                 {0, -1},
+                                                 {0, -1},
+                                                 {0, -1},
+                                                 {0, -1}})},
+            DotWalk{
+                "IntoACorner",
+                Walk(3, 3,
+                     {{-1, 0}, {0, -1}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 0}})},
+            DotWalk{"SeededWalks", RandomWalk(1, 20000)}),
+        testing::Values(5, 1, 3, 4, 6)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" +
+             std::to_string(std::get<1>(info.param)) + "px";
+    });
+
 // ---- Whole redraws ---------------------------------------------------------------------------
 
 struct TracedFlightRow {
