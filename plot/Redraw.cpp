@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
@@ -88,36 +87,37 @@ void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers
   // What lies below the flights (the white surface, the axes and the layers before the flights)
   // depends on nothing but those layers, the scale factors, the grid's flag and the labels'
   // decimal separator: a redraw with the same ones paints it again pixel for pixel and leaves
-  // the same pen and current point. The last one is kept per thread and copied in instead, as
-  // most commands redraw at the scale of the one before; kept only once drawn whole, so a redraw
-  // that fails on its way leaves the image as it always did.
+  // the same pen and current point. The last one of each order is kept per thread and copied in
+  // instead, as most commands redraw at the scale of the one before (Previous and Next, whose
+  // orders differ, in turn); kept only once drawn whole, so a redraw that fails on its way
+  // leaves the image as it always did.
   struct Background {
-    std::vector<Layer> below;
+    LayerOrder order{};
     std::uint64_t scaleX = 0, scaleY = 0;
     bool gridOn = false;
     char16_t separator = 0;
     PlotImage picture;
   };
-  thread_local Background kept;
+  thread_local Background keptOfOrder[4];  // one for each order, by its number
+  Background& kept = keptOfOrder[static_cast<std::size_t>(layers.Order) % std::size(keptOfOrder)];
   const FlightRow& scales = history.FlightTable[layers.ScaleRow];
   const std::span<const Layer> order = LayersInOrder(layers.Order);
   std::size_t first = 0;  // the flights' place in the order (its length where it has none)
   while (first < order.size() && order[first] != Layer::Flights) {
     ++first;
   }
-  const std::vector<Layer> below(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first));
+  const std::span<const Layer> below = order.first(first);
   const std::uint64_t scaleX = std::bit_cast<std::uint64_t>(scales.ScaleX);
   const std::uint64_t scaleY = std::bit_cast<std::uint64_t>(scales.ScaleY);
-  if (!kept.picture.IsEmpty() && kept.below == below && kept.scaleX == scaleX &&
+  if (!kept.picture.IsEmpty() && kept.order == layers.Order && kept.scaleX == scaleX &&
       kept.scaleY == scaleY && kept.gridOn == layers.GridOn && kept.separator == DecimalSeparator) {
     image.CopyPicture(kept.picture);
   } else {
     image.Clear();
     DrawAxes(image);
     DrawLayerList(image, history, layers, below);
-    kept.picture.Clear();
     kept.picture.CopyPicture(image);
-    kept.below = below;
+    kept.order = layers.Order;
     kept.scaleX = scaleX;
     kept.scaleY = scaleY;
     kept.gridOn = layers.GridOn;

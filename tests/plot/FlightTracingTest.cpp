@@ -895,6 +895,7 @@ TEST(RedrawnOneAfterAnother, EachLeavesWhatItsLayersDrawnAloneLeave) {
       {"NoPlaceForTheGrid", three, a, LabelsFlights, true, u','},
       {"GridFirstLabelsLast", three, a, GridFlightsLabels, true, u','},
       {"GridLast", three, a, LabelsFlightsGrid, true, u','},
+      {"GridBeforeTheFlightsAgain", three, a, LabelsGridFlights, true, u','},
       {"MarkupOff", three, a, LabelsFlights, false, u','},
       {"OtherScaleX", three, {b.x, a.y}, LabelsGridFlights, true, u','},
       {"OtherScaleY", three, b, LabelsGridFlights, true, u','},
