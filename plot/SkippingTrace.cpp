@@ -58,14 +58,15 @@ const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
            1);
 }
 
-[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i, std::size_t& near) const {
-  if (i - stretches_[near].First >= stretches_[near].Length) [[unlikely]] {
-    near = static_cast<std::size_t>(&Holding(i) - stretches_.data());
+[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i,
+                                                           const Stretch*& near) const {
+  if (i - near->First >= near->Length) [[unlikely]] {
+    near = &Holding(i);
   }
   // Within its stretch, i × StepUnits + Offset is the exact Base + k × StepUnits (below 2^63,
   // which the signed conversion takes in one instruction).
-  const Stretch& s = stretches_[near];
-  return static_cast<double>(static_cast<std::int64_t>(s.Offset + i * s.StepUnits)) * s.Unit;
+  return static_cast<double>(static_cast<std::int64_t>(near->Offset + i * near->StepUnits)) *
+         near->Unit;
 }
 
 [[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
@@ -113,7 +114,7 @@ const SampleClock& SampleClock::Shared() {
 }
 
 double SampleClock::TimeOf(std::size_t i) const {
-  std::size_t near = 0;
+  const Stretch* near = stretches_.data();
   return TimeNear(i, near);
 }
 
@@ -311,8 +312,8 @@ void SkippingTracer::Forecast(const Sample& a, Crossings& next) const {
 // row up or down (the row crossed into and the apex decide which), and only where that falls
 // behind sample a are they worked out anew from its position.
 [[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(
-    const Sample& a, std::size_t index, std::size_t last, Crossings& ahead, std::size_t& stretch,
-    double& time) const {
+    const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
+    const SampleClock::Stretch*& stretch, double& time) const {
   const double now = a.Time;
   if (!(ahead.ColumnTime > now)) {
     ahead.Column += 1;
@@ -364,14 +365,16 @@ class SkippingTracer::Tracing {
  public:
   Tracing(const SkippingTracer& flight, std::int64_t stopColumn, bool exactly,
           std::vector<PixelRun>& runs)
-      : flight_(flight), stopColumn_(stopColumn), exactly_(exactly), runs_(runs) {
-    // Room for about as many runs as pixels crossed and a few more, written in place and cut to
-    // the runs there are at the end.
+      : stretch_(flight.clock_->stretches_.data()),
+        flight_(flight),
+        stopColumn_(stopColumn),
+        exactly_(exactly),
+        runs_(runs) {
+    // Room for about as many runs as pixels crossed and a few more (not written beforehand).
     const double pixels = flight.PixelsCrossed(stopColumn);
-    runs_.resize(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
+    runs_.clear();
+    runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
   }
-
-  ~Tracing() { runs_.resize(count_); }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
     return AtTime(flight_.clock_->TimeNear(i, stretch_));
@@ -384,17 +387,14 @@ class SkippingTracer::Tracing {
   void Count() { ++evaluations_; }
 
   // The stretch of the clock's that held the last sample asked for.
-  std::size_t stretch_ = 0;
+  const SampleClock::Stretch* stretch_;
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
   [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
-    if (count_ > 0 && runs_[count_ - 1].Column == s.Column && runs_[count_ - 1].Row == s.Row) {
+    if (!runs_.empty() && runs_.back().Column == s.Column && runs_.back().Row == s.Row) {
       return;
     }
-    if (count_ == runs_.size()) [[unlikely]] {
-      runs_.resize(2 * count_);
-    }
-    runs_[count_++] = {i, s.Column, s.Row};
+    runs_.push_back({i, s.Column, s.Row});
     if (s.Column >= stopColumn_) {
       stopped_ = true;
     }
@@ -420,7 +420,7 @@ class SkippingTracer::Tracing {
   }
 
   bool Stopped() const { return stopped_; }
-  const PixelRun& LastRun() const { return runs_[count_ - 1]; }
+  const PixelRun& LastRun() const { return runs_.back(); }
   std::size_t Evaluations() const { return evaluations_; }
 
  private:
@@ -428,7 +428,6 @@ class SkippingTracer::Tracing {
   std::int64_t stopColumn_;
   bool exactly_;
   std::vector<PixelRun>& runs_;
-  std::size_t count_ = 0;  // runs so far
   std::size_t evaluations_ = 0;
   bool stopped_ = false;
 };

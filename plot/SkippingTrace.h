@@ -84,9 +84,9 @@ class SampleClock {
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;
-  // Sample i's time, with `near` the number of a stretch, moved to the one that holds sample i
+  // Sample i's time, with `near` one of the stretches, moved to the one that holds sample i
   // where it does not: the samples the tracer asks for lie close together, mostly in one.
-  double TimeNear(std::size_t i, std::size_t& near) const;
+  double TimeNear(std::size_t i, const Stretch*& near) const;
   // Sample i's time by the form of stretch s.
   static double TimeIn(const Stretch& s, std::size_t i);
   // How many samples have a time ≤ limit (inclusive) or < limit, at most Samples.
@@ -174,7 +174,7 @@ class SkippingTracer {
   double Passes(double level, bool falling) const;
   void Forecast(const Sample& a, Crossings& next) const;
   std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
-                        std::size_t& stretch, double& time) const;
+                        const SampleClock::Stretch*& stretch, double& time) const;
   void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
                    SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;
