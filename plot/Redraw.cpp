@@ -40,25 +40,6 @@ void DrawFlights(PlotImage& image, const FlightHistory& history, const PlotLayer
                [&](std::size_t i) { SelectPenColor(image, history.FlightColors[i]); });
 }
 
-// The given layers in their order.
-void DrawLayerList(PlotImage& image, const FlightHistory& history, const PlotLayers& layers,
-                   std::span<const Layer> list) {
-  const FlightRow& scales = history.FlightTable[layers.ScaleRow];
-  for (const Layer layer : list) {
-    switch (layer) {
-      case Layer::Labels:
-        DrawLabels(image, scales);
-        break;
-      case Layer::Grid:
-        DrawGrid(image, layers);
-        break;
-      case Layer::Flights:
-        DrawFlights(image, history, layers, scales);
-        break;
-    }
-  }
-}
-
 }  // namespace
 
 std::span<const Layer> LayersInOrder(LayerOrder order) {
@@ -80,7 +61,25 @@ std::span<const Layer> LayersInOrder(LayerOrder order) {
 }
 
 void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers) {
-  DrawLayerList(image, history, layers, LayersInOrder(layers.Order));
+  DrawLayers(image, history, layers, LayersInOrder(layers.Order));
+}
+
+void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers,
+                std::span<const Layer> part) {
+  const FlightRow& scales = history.FlightTable[layers.ScaleRow];
+  for (const Layer layer : part) {
+    switch (layer) {
+      case Layer::Labels:
+        DrawLabels(image, scales);
+        break;
+      case Layer::Grid:
+        DrawGrid(image, layers);
+        break;
+      case Layer::Flights:
+        DrawFlights(image, history, layers, scales);
+        break;
+    }
+  }
 }
 
 void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers& layers) {
@@ -115,7 +114,7 @@ void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers
   } else {
     image.Clear();
     DrawAxes(image);
-    DrawLayerList(image, history, layers, below);
+    DrawLayers(image, history, layers, below);
     kept.picture.CopyPicture(image);
     kept.order = layers.Order;
     kept.scaleX = scaleX;
@@ -123,5 +122,5 @@ void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers
     kept.gridOn = layers.GridOn;
     kept.separator = DecimalSeparator;
   }
-  DrawLayerList(image, history, layers, order.subspan(first));
+  DrawLayers(image, history, layers, order.subspan(first));
 }
