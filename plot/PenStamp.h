@@ -45,7 +45,7 @@ class PenStamp {
   std::int64_t FirstColumnPastRight() const { return PlotGeometry::Width - left_; }
 
   // Sets the visible pixels of the dot at (x, y) to the pen colour. Always inlined, so that
-  // the loop of AtEach, which stamps a traced flight's dots, stays free of calls.
+  // the loop that stamps a traced flight's dots (TracedFlights::Stamp) stays free of calls.
   [[gnu::always_inline]] void At(std::int64_t x, std::int64_t y) const {
     if (!Touches(x, y)) {
       return;
@@ -88,39 +88,6 @@ class PenStamp {
       for (int column = from; column <= to; ++column) {
         line[column] = colour_;
       }
-    }
-  }
-
-  // The dots at the points x0, y0, x1, y1, … (`count` coordinates) in turn, as At sets them.
-  // With the 5 px pen, of a dot one step beside, above or below the one before, both wholly on
-  // the surface, only the five pixels the one before did not set: all are of one colour.
-  void AtEach(const std::int32_t* points, std::size_t count) const {
-    bool wholeBefore = false;  // whether the dot before lies wholly on the surface
-    std::int32_t px = 0, py = 0;
-    for (std::size_t k = 0; k + 1 < count; k += 2) {
-      const std::int32_t x = points[k], y = points[k + 1];
-      const bool whole = fivePixelDisc_ && x >= 2 && x < PlotGeometry::Width - 2 && y >= 2 &&
-                         y < PlotGeometry::Height - 2;
-      const std::int32_t dx = x - px, dy = y - py;
-      const bool step = whole && wholeBefore && (dx == 0) != (dy == 0) && dx * dx + dy * dy == 1;
-      if (step) {
-        QRgb* centre = bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x;
-        if (dy == 0) {
-          // Its leading edge: one pixel out in the outer rows, two in the middle three.
-          centre[-2 * stride_ + dx] = centre[2 * stride_ + dx] = colour_;
-          centre[-stride_ + 2 * dx] = centre[2 * dx] = centre[stride_ + 2 * dx] = colour_;
-        } else {
-          // Its outer row ahead, and the ends of the row behind it, which widens from 3 to 5.
-          QRgb* ahead = centre + 2 * dy * stride_;
-          ahead[-1] = ahead[0] = ahead[1] = colour_;
-          centre[dy * stride_ - 2] = centre[dy * stride_ + 2] = colour_;
-        }
-      } else {
-        At(x, y);
-      }
-      wholeBefore = whole;
-      px = x;
-      py = y;
     }
   }
 

@@ -211,7 +211,9 @@ void TracedFlights::Stamp(PlotImage& image, std::size_t i) const {
   image.SetPenWidth(FlightPenWidth);
   const PenStamp dot = image.StampOfPen();
   const FlightDots& flight = dots_[i];
-  dot.AtEach(flight.Dots.data(), flight.Dots.size());
+  for (std::size_t k = 0; k + 1 < flight.Dots.size(); k += 2) {
+    dot.At(flight.Dots[k], flight.Dots[k + 1]);
+  }
   // Where the tracing one by one leaves the current point: on the last sample, or on the one
   // past the right edge that ended it.
   if (flight.Any) {
