@@ -20,8 +20,8 @@
 #include <QTest>
 
 #include "OneCore.h"
-#include "app/Controls.h"
-#include "app/body.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ResultNotices.h"
+#include "app/accessibility/ResultNotices.h"
 
 using emscripten::val;
 

@@ -27,9 +27,9 @@
 
 #include <emscripten/bind.h>
 
-#include "app/LessonCommands.h"
-#include "app/LessonOutput.h"
-#include "app/LessonPage.h"
+#include "app/lesson/LessonCommands.h"
+#include "app/lesson/LessonOutput.h"
+#include "app/lesson/LessonPage.h"
 #include "platform/shell/MessageBox.h"
 
 // web/WebOutput.js

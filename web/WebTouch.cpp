@@ -28,7 +28,7 @@
 
 #include <string>
 
-#include "app/CommandGuard.h"
+#include "app/window/CommandGuard.h"
 
 EM_JS(void, FlightTypingShow, (int left, int top, int width, int height), {
   if (window.flightTyping) {

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/ResultNotices.h"
-#include "app/body.h"
+#include "app/accessibility/ResultNotices.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/MessageBox.h"

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/HelpText.h"
+#include "app/window/Controls.h"
+#include "app/window/HelpText.h"
 #include "tests/support/WindowFixture.h"
 
 namespace {

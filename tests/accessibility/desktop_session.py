@@ -183,6 +183,18 @@ class Checks:
         return 1 if failed else 0
 
 
+def start_window_manager(checks, scratch, env=None):
+    """Openbox on the test's display, which makes the program's window active (so that keys
+    reach it) and frames its boxes; None (a failure) where it does not start."""
+    ready = os.path.join(scratch, "window-manager-ready")
+    manager = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not checks.wait_for(lambda: os.path.exists(ready), "the window manager"):
+        end_process(manager)
+        return None
+    return manager
+
+
 def program_window(checks, process, window_name):
     """The program's main frame on the AT-SPI bus, once it shows its 25 controls; or None."""
     import pyatspi

@@ -29,7 +29,7 @@ import tempfile
 import time
 
 from desktop_session import (Checks, controls_of, end_process, main, program_command,
-                             program_window, text_of)
+                             program_window, start_window_manager, text_of)
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 LIMIT = 1.0  # [s] the longest a screen reader may wait for an answer
@@ -111,18 +111,6 @@ def inside(program):
         shutil.rmtree(scratch, ignore_errors=True)
 
     return checks.result()
-
-
-def start_window_manager(checks, scratch, env=None):
-    """Openbox on the test's display, which makes the program's window active (so that keys
-    reach it) and frames its boxes; None (a failure) where it does not start."""
-    ready = os.path.join(scratch, "window-manager-ready")
-    manager = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not checks.wait_for(lambda: os.path.exists(ready), "the window manager"):
-        end_process(manager)
-        return None
-    return manager
 
 
 def attack_the_table(timed, check, combo):

@@ -11,10 +11,13 @@ Usage: qt_texts_test.py PATH/TO/Project1
 """
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
-from desktop_session import Checks, end_process, main, program_command, program_window, text_of
+from desktop_session import (Checks, end_process, main, program_command, program_window,
+                             start_window_manager, text_of)
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 
@@ -63,13 +66,15 @@ def inside(program):
     checks = Checks()
     check, wait_for = checks.check, checks.wait_for
     env = dict(os.environ)
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    # Openbox ready before the window maps: a window it finds at its own start it frames but
+    # does not make active, and then the keys below would reach nothing.
+    scratch = tempfile.mkdtemp(prefix="qt-texts-")
+    manager = start_window_manager(checks, scratch)
+    if manager is None:
+        shutil.rmtree(scratch, ignore_errors=True)
+        return checks.result()
     window_app = subprocess.Popen(program_command(program))
     try:
-        wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-            text=True).stdout, "Openbox")
         window = program_window(checks, window_app, WINDOW_NAME)
         if window is None:
             return 1
@@ -127,7 +132,14 @@ def inside(program):
                         pyatspi.ROLE_ALERT, pyatspi.ROLE_WINDOW)
         edit1, edit2, edit4 = (window.getChildAtIndex(i) for i in (3, 4, 14))
 
+        def window_active():
+            # Keys go to the active window: on a loaded machine the window manager may activate
+            # the window (or give it back after a dialog) a while after it is mapped.
+            return wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE),
+                            "the window active")
+
         def read_dialog(what, key, russian, english):
+            window_active()
             keys(key)
             dialog = wait_for(lambda: other_window(dialog_roles), what)
             if dialog is None:
@@ -150,6 +162,7 @@ def inside(program):
         read_dialog("the save dialog", key, russian, english)
 
         # A flight to print: 10 m/s at 45°, traced; Edit1 → Edit2 → Button1.
+        window_active()
         keys("Tab", "Tab", "space")
         # The fields take the results before the trace; «Очистить» is enabled once it has ended.
         wait_for(lambda: text_of(edit4) == "10.204", "the range 10.204", wait=60)
@@ -206,8 +219,8 @@ def inside(program):
     finally:
         end_process(window_app)
         end_process(manager)
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main(__file__, inside, tools=(("openbox", "openbox"), ("xdotool", "xdotool"),
-                                  ("xprop", "x11-utils")), timeout=240)
+    main(__file__, inside, tools=(("openbox", "openbox"), ("xdotool", "xdotool")), timeout=240)

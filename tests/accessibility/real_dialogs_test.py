@@ -24,8 +24,9 @@ import subprocess
 import tempfile
 import time
 
-from desktop_session import Checks, end_process, main, program_command, program_window, text_of
-from hostile_atspi_test import find, start_window_manager
+from desktop_session import (Checks, end_process, main, program_command, program_window,
+                             start_window_manager, text_of)
+from hostile_atspi_test import find
 
 WINDOW_NAME = "Полёт тела под углом к горизонту"
 BOX_WAIT = 5.0  # [s] for a box that must come at once; a wait for a pipe's reader never ends

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"

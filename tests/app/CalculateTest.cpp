@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"

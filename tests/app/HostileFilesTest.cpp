@@ -26,8 +26,8 @@
 #include <ostream>
 #include <thread>
 
-#include "app/DesktopLessonOutput.h"
-#include "app/LessonOutput.h"
+#include "app/lesson/DesktopLessonOutput.h"
+#include "app/lesson/LessonOutput.h"
 #include "tests/support/WindowFixture.h"
 
 namespace {

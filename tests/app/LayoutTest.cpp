@@ -18,10 +18,10 @@
 #include <map>
 #include <string>
 
-#include "app/Controls.h"
-#include "app/FontChoice.h"
-#include "app/HelpText.h"
-#include "app/ResultNotices.h"
+#include "app/accessibility/ResultNotices.h"
+#include "app/window/Controls.h"
+#include "app/window/FontChoice.h"
+#include "app/window/HelpText.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"

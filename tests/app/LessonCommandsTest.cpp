@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/DesktopLessonOutput.h"
-#include "app/LessonOutput.h"
+#include "app/lesson/DesktopLessonOutput.h"
+#include "app/lesson/LessonOutput.h"
+#include "app/window/Controls.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/shell/Application.h"
 #include "tests/support/RecordingOutput.h"

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "model/FlightHistory.h"
 #include "plot/Drawing.h"
 #include "plot/PlotImage.h"

@@ -8,7 +8,7 @@
 
 #include <climits>
 
-#include "app/ProgramIdentity.h"
+#include "app/window/ProgramIdentity.h"
 #include "platform/shell/WindowPlacement.h"
 
 TEST(FittedOuterGeometry, KeepsTheLayoutsPlaceWhereItFitsAndMovesJustEnoughWhereNot) {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "platform/numbers/NumberText.h"
 #include "tests/support/WindowFixture.h"
 

@@ -4,7 +4,9 @@
 The layers point one way: (web ->) app -> plot -> model -> platform (numbers, clock, shell). A file may
 include its own folder and the folders below it, never one above; and no units (a header with
 its source) include each other in a loop, within a folder or across folders: body.cpp including
-a header whose source includes body.h is such a loop. Tests, benchmarks and fuzz targets may
+a header whose source includes body.h is such a loop. The folders of app (window, accessibility,
+lesson) are one layer, but the screen-reader layer and the lesson's output never include each
+other: each serves the window, which alone attaches them. Tests, benchmarks and fuzz targets may
 include anything of the product, and nothing of the product may include them.
 Usage: include_layers.py SOURCE_ROOT
 """
@@ -24,6 +26,8 @@ ALLOWED = {
     # What only the web program has: its start in the page and the page's accessibility mirror.
     "web": {"app", "plot", "model", "platform/numbers", "platform/clock", "platform/shell"},
 }
+# Folders inside one layer that never include each other.
+APART = [("app/accessibility", "app/lesson")]
 SOURCE_FOLDERS = tuple(ALLOWED) + ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -73,6 +77,10 @@ def layer_faults(graph):
                 faults.append(f"{path} includes {target}, which is not part of the product")
             elif theirs != own and theirs not in ALLOWED[own]:
                 faults.append(f"{path} ({own}) includes {target} ({theirs}), against the layers")
+            for pair in APART:
+                for mine, other in (pair, pair[::-1]):
+                    if path.startswith(mine + "/") and target.startswith(other + "/"):
+                        faults.append(f"{path} includes {target}: {mine} and {other} stand apart")
     return faults
 
 

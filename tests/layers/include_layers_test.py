@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The include check on small trees made here: it must find an include that runs up a layer, a
-loop between units (through their sources) and a product file that includes a test, and pass a
-tree that keeps the layers."""
+loop between units (through their sources), a product file that includes a test and an include
+between two folders of app that stand apart, and pass a tree that keeps the layers."""
 
 import os
 import subprocess
@@ -25,19 +25,33 @@ SOUND = {
     "model/Flight.h": '#include "platform/numbers/Extended.h"\n',
     "platform/numbers/Extended.h": "",
     "plot/Plot.h": '#include "model/Flight.h"\n',
-    "app/body.h": '#include "plot/Plot.h"\n',
-    "app/body.cpp": '#include "app/body.h"\n#include "app/Gate.h"\n',
-    "app/Gate.h": "",
-    "app/Gate.cpp": '#include "app/Gate.h"\n',
-    "tests/app/BodyTest.cpp": '#include "app/body.h"\n',
+    "app/window/body.h": '#include "plot/Plot.h"\n',
+    "app/window/body.cpp": ('#include "app/window/body.h"\n#include "app/window/Gate.h"\n'
+                            '#include "app/accessibility/Names.h"\n'
+                            '#include "app/lesson/Output.h"\n'),
+    "app/window/Gate.h": "",
+    "app/window/Gate.cpp": '#include "app/window/Gate.h"\n',
+    "app/window/Controls.h": "",
+    "app/accessibility/Names.h": "",
+    "app/accessibility/Names.cpp": ('#include "app/accessibility/Names.h"\n'
+                                    '#include "app/window/Controls.h"\n'),
+    "app/lesson/Output.h": '#include "plot/Plot.h"\n',
+    "app/lesson/Output.cpp": '#include "app/lesson/Output.h"\n#include "app/window/Controls.h"\n',
+    "tests/app/BodyTest.cpp": '#include "app/window/body.h"\n',
 }
 
 CASES = [
     ("a tree that keeps the layers", {}, 0, []),
     ("the model includes the plot", {"model/Flight.h": '#include "plot/Plot.h"\n'}, 1,
      ["model/Flight.h (model) includes plot/Plot.h (plot), against the layers"]),
-    ("a loop through a source", {"app/Gate.cpp": '#include "app/Gate.h"\n#include "app/body.h"\n'},
-     1, ["units include each other in a loop: app/Gate, app/body"]),
+    ("a loop through a source",
+     {"app/window/Gate.cpp": '#include "app/window/Gate.h"\n#include "app/window/body.h"\n'},
+     1, ["units include each other in a loop: app/window/Gate, app/window/body"]),
+    ("the lesson's output includes the screen-reader layer",
+     {"app/lesson/Output.cpp": ('#include "app/lesson/Output.h"\n'
+                                '#include "app/accessibility/Names.h"\n')},
+     1, ["app/lesson/Output.cpp includes app/accessibility/Names.h: "
+         "app/lesson and app/accessibility stand apart"]),
     ("the product includes a test", {"plot/Plot.h": '#include "tests/app/Fixture.h"\n',
                                      "tests/app/Fixture.h": ""}, 1,
      ["plot/Plot.h includes tests/app/Fixture.h, which is not part of the product"]),

@@ -23,9 +23,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/LessonOutput.h"
-#include "app/body.h"
+#include "app/lesson/LessonOutput.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "model/FlightHistory.h"
 #include "platform/clock/TickCounter.h"
 #include "platform/numbers/NumberText.h"

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/Controls.h"
-#include "app/body.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "platform/clock/TickCounter.h"
 #include "platform/numbers/NumberText.h"
 

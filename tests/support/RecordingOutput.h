@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "app/LessonOutput.h"
-#include "app/LessonPage.h"
+#include "app/lesson/LessonOutput.h"
+#include "app/lesson/LessonPage.h"
 
 struct OutputCall {
   enum Kind { CopiedText, CopiedImage, SavedFile, PrintedPage };

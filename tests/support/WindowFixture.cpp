@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/body.h"
+#include "app/window/body.h"
 #include "model/FlightHistory.h"
 #include "platform/clock/TickCounter.h"
 #include "tests/support/RecordingPresenter.h"

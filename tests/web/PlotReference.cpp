@@ -20,8 +20,8 @@
 
 #include <cstdio>
 
-#include "app/Controls.h"
-#include "app/body.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "platform/clock/TickCounter.h"
 #include "platform/shell/Application.h"
 

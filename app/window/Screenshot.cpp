@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/Controls.h"
-#include "app/body.h"
+#include "app/window/Controls.h"
+#include "app/window/body.h"
 #include "platform/clock/TickCounter.h"
 #include "platform/shell/Application.h"
 

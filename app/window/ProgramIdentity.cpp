@@ -1,4 +1,4 @@
-#include "app/ProgramIdentity.h"
+#include "app/window/ProgramIdentity.h"
 
 #include <QGuiApplication>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "app/ResultNotices.h"
+#include "app/accessibility/ResultNotices.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "app/Accessibility.h"
+#include "app/accessibility/Accessibility.h"
 #include "model/FlightHistory.h"
 
 namespace {

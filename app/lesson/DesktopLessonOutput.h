@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/LessonOutput.h"
+#include "app/lesson/LessonOutput.h"
 
 class QPrinter;
 

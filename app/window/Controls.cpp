@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 
 #include <QPainter>
 

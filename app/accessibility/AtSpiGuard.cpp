@@ -1,4 +1,4 @@
-#include "app/AtSpiGuard.h"
+#include "app/accessibility/AtSpiGuard.h"
 
 #ifdef FLIGHT_ATSPI_GUARD
 

@@ -1,4 +1,4 @@
-#include "app/PointReadout.h"
+#include "app/window/PointReadout.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/CommandGuard.h"
-#include "app/Controls.h"
+#include "app/window/CommandGuard.h"
+#include "app/window/Controls.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "model/PlotFrame.h"

@@ -1,4 +1,4 @@
-#include "app/LessonPage.h"
+#include "app/lesson/LessonPage.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "app/DesktopDialogs.h"
+#include "app/lesson/DesktopDialogs.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/AccessibleGate.h"
+#include "app/accessibility/AccessibleGate.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/AccessibleText.h"
-#include "app/AtSpiGuard.h"
-#include "app/CommandGuard.h"
+#include "app/accessibility/AccessibleText.h"
+#include "app/accessibility/AtSpiGuard.h"
+#include "app/window/CommandGuard.h"
 
 namespace {
 

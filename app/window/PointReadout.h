@@ -18,8 +18,8 @@ class ImageControl;
 // the redraw's layers (which flights, in which order, the grid); Shown is false while the plot
 // shows no scale (empty, or the bare axes of a refused Calculate). The printed page paints the
 // plot from it.
-// Program-wide beside the window's flags (body.cpp): the commands note it as they draw, and only
-// the readout reads it.
+// Program-wide beside the window's flags (body.cpp): the commands note it as they draw, and the
+// readout and the lesson's printed page read it.
 struct PlotScale {
   bool Shown = false;
   double ScaleX = 0.0;  // [px/m]

@@ -1,11 +1,11 @@
-#include "app/CommandGuard.h"
+#include "app/window/CommandGuard.h"
 
 #include <QString>
 
 #include <exception>
 #include <optional>
 
-#include "app/Controls.h"
+#include "app/window/Controls.h"
 #include "platform/shell/MessageBox.h"
 
 namespace {

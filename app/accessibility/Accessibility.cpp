@@ -1,4 +1,4 @@
-#include "app/Accessibility.h"
+#include "app/accessibility/Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,8 +10,8 @@
 
 #include <exception>
 
-#include "app/AccessibleGate.h"
-#include "app/Controls.h"
+#include "app/accessibility/AccessibleGate.h"
+#include "app/window/Controls.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "app/body.h"
+#include "app/window/body.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,14 +9,14 @@
 
 #include <iterator>
 
-#include "app/Accessibility.h"
-#include "app/CommandGuard.h"
-#include "app/Controls.h"
-#include "app/FontChoice.h"
-#include "app/HelpText.h"
-#include "app/LessonCommands.h"
-#include "app/PointReadout.h"
-#include "app/ResultNotices.h"
+#include "app/accessibility/Accessibility.h"
+#include "app/accessibility/ResultNotices.h"
+#include "app/lesson/LessonCommands.h"
+#include "app/window/CommandGuard.h"
+#include "app/window/Controls.h"
+#include "app/window/FontChoice.h"
+#include "app/window/HelpText.h"
+#include "app/window/PointReadout.h"
 #include "model/FlightFormulas.h"
 #include "model/FlightHistory.h"
 #include "platform/numbers/FloatError.h"

@@ -1,4 +1,4 @@
-#include "app/LessonOutput.h"
+#include "app/lesson/LessonOutput.h"
 
 namespace {
 

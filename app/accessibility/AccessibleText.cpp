@@ -1,4 +1,4 @@
-#include "app/AccessibleText.h"
+#include "app/accessibility/AccessibleText.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "app/LessonCommands.h"
+#include "app/lesson/LessonCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/CommandGuard.h"
-#include "app/Controls.h"
-#include "app/LessonOutput.h"
-#include "app/LessonPage.h"
-#include "app/PointReadout.h"
+#include "app/lesson/LessonOutput.h"
+#include "app/lesson/LessonPage.h"
+#include "app/window/CommandGuard.h"
+#include "app/window/Controls.h"
+#include "app/window/PointReadout.h"
 #include "model/FlightHistory.h"
 #include "model/LessonTable.h"
 #include "platform/numbers/NumberText.h"

@@ -1,7 +1,7 @@
 // The seam where a lesson's results leave the program: the clipboard, a file the user chooses,
 // a printed page. The desktop and the browser differ only here; tests install their own to
 // record what would have left. It knows nothing of flights: it gets finished text and images,
-// and the printed page composed (app/LessonPage.h), which it only paints.
+// and the printed page composed (app/lesson/LessonPage.h), which it only paints.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "app/AnimationKeeper.h"
+#include "app/window/AnimationKeeper.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/AnimationKeeper.h"
+#include "app/window/AnimationKeeper.h"
 #include "plot/PlotImage.h"
 
 // Paints the plot image's surface unscaled at its top-left corner, or nothing while the image is

@@ -1,6 +1,6 @@
 // The program entry: the application object, the main window, the message loop.
-#include "app/ProgramIdentity.h"
-#include "app/body.h"
+#include "app/window/ProgramIdentity.h"
+#include "app/window/body.h"
 #include "platform/shell/Application.h"
 
 int main(int argc, char* argv[]) {

@@ -1,4 +1,4 @@
-#include "app/FontChoice.h"
+#include "app/window/FontChoice.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

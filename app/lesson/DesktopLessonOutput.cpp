@@ -1,4 +1,4 @@
-#include "app/DesktopLessonOutput.h"
+#include "app/lesson/DesktopLessonOutput.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/DesktopDialogs.h"
-#include "app/LessonPage.h"
+#include "app/lesson/DesktopDialogs.h"
+#include "app/lesson/LessonPage.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/WholeFile.h"
 
