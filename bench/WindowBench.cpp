@@ -87,12 +87,17 @@ void WindowPlotRepaint(benchmark::State& state) {
 
 enum class Command { Previous, Next, MaximumHeight, MaximumRange };
 enum class Cores { One, All };
+// The handler alone, or the handler and then the whole window painted at once onto its backing
+// store (the page paints what changed in its next frame; a handler alone paints nothing, and the
+// offscreen platform's update request waits for a timer).
+enum class Paint { HandlerOnly, Repainted };
 
 // A browsing command with 101 worst-case flights stored (7899 m/s at 89.9°, each at its own
 // scale): the whole command, redraw and fields, as the user waits for it, from the 51st flight
 // selected. On one core the benchmark's thread, which is the window's, is pinned to one
 // processor, so that a redraw can use no other.
-void WindowBrowseWorstCase(benchmark::State& state, Command command, Cores cores) {
+void WindowBrowseWorstCase(benchmark::State& state, Command command, Cores cores,
+                           Paint paint = Paint::HandlerOnly) {
   Window w;
   for (int i = 0; i < MaxFlights; ++i) {
     w.Store(7899, 89.9, "Красный");
@@ -119,6 +124,9 @@ void WindowBrowseWorstCase(benchmark::State& state, Command command, Cores cores
       case Command::MaximumRange:
         w.form.Button6Click(nullptr);
         break;
+    }
+    if (paint == Paint::Repainted) {
+      w.form.repaint();
     }
   }
 }
@@ -168,6 +176,14 @@ void WindowAnimationOfTheStartFlight(benchmark::State& state) {
 
 BENCHMARK(WindowPlotRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WindowBrowseWorstCase, PreviousOneCore, Command::Previous, Cores::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, PreviousOneCoreRepainted, Command::Previous, Cores::One,
+                  Paint::Repainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WindowBrowseWorstCase, NextOneCoreRepainted, Command::Next, Cores::One,
+                  Paint::Repainted)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(WindowBrowseWorstCase, PreviousAllCores, Command::Previous, Cores::All)

@@ -25,21 +25,28 @@ def script_seconds(page):
     return next(m['value'] for m in metrics if m['name'] == 'ScriptDuration')
 
 
-def main():
-    site = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+def open_worst_case(site):
+    """The server and the page of SITE with 101 worst-case flights calculated by real clicks, the
+    last one selected; the caller quits the page and shuts the server down."""
     server = page_test.serve(site)
     page = page_test.Page('http://127.0.0.1:%d/' % server.server_port, 'en-US',
                           tempfile.gettempdir())
+    page.load()
+    page.run('anim')
+    page.type_into('Edit1', '7899')
+    page.type_into('Edit2', '89.9')
+    for _ in range(101):
+        page.click('Button1')
+    time.sleep(1)
+    return server, page
+
+
+def main():
+    site = sys.argv[1]
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    server, page = open_worst_case(site)
     try:
-        page.load()
         page.driver.execute_cdp_cmd('Performance.enable', {})
-        page.run('anim')
-        page.type_into('Edit1', '7899')
-        page.type_into('Edit2', '89.9')
-        for _ in range(101):
-            page.click('Button1')
-        time.sleep(1)
         idle = []
         for _ in range(5):
             before = script_seconds(page)

@@ -251,8 +251,10 @@ int Sync(QAccessibleInterface* ai, const std::string& key, val& parent, int posi
   if (kind.Put != Kind::Words::Label) {
     return position;  // a field's, a text's or an item's own parts are no objects of their own
   }
+  // Counted once: the walk only reads, and the window's count goes over all its widgets.
   int inside = 0;
-  for (int i = 0; i < ai->childCount(); ++i) {
+  const int children = ai->childCount();
+  for (int i = 0; i < children; ++i) {
     inside =
         Sync(ai->child(i), key + '-' + std::to_string(i), shown.Element, inside, document, focused);
   }

@@ -38,9 +38,20 @@ class ControlsWindow : public QAccessibleWidget {
  public:
   explicit ControlsWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
   int childCount() const override { return static_cast<int>(Controls().size()); }
+  // Walks only as far as the index-th control: each step goes over all the window's child
+  // objects, and the page's mirror asks for every child in turn.
   QAccessibleInterface* child(int index) const override {
-    const QList<QAccessibleInterface*> controls = Controls();
-    return index >= 0 && index < controls.size() ? controls[index] : nullptr;
+    if (index < 0) {
+      return nullptr;
+    }
+    const int children = QAccessibleWidget::childCount();
+    for (int i = 0; i < children; ++i) {
+      QAccessibleInterface* control = QAccessibleWidget::child(i);
+      if (IsControl(control) && index-- == 0) {
+        return control;
+      }
+    }
+    return nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const QList<QAccessibleInterface*> controls = Controls();
@@ -55,13 +66,19 @@ class ControlsWindow : public QAccessibleWidget {
  private:
   QList<QAccessibleInterface*> Controls() const {
     QList<QAccessibleInterface*> controls;
-    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+    // Counted once: each count and each child goes over all the window's child objects.
+    const int children = QAccessibleWidget::childCount();
+    for (int i = 0; i < children; ++i) {
       QAccessibleInterface* control = QAccessibleWidget::child(i);
-      if (control != nullptr && !control->object()->property(NoControl).toBool()) {
+      if (IsControl(control)) {
         controls.append(control);
       }
     }
     return controls;
+  }
+
+  static bool IsControl(const QAccessibleInterface* child) {
+    return child != nullptr && !child->object()->property(NoControl).toBool();
   }
 };
 
