@@ -1,6 +1,6 @@
 // The faces the window's layout names (Windows faces), spelt here once for the window's
-// controls (app/body.cpp), the plot's labels (PlotImage.cpp) and the choice of the stand-ins
-// where a face is missing (app/FontChoice.cpp).
+// controls (app/window/body.cpp), the plot's labels (PlotImage.cpp) and the choice of the stand-ins
+// where a face is missing (app/window/FontChoice.cpp).
 #pragma once
 
 #include <QString>
