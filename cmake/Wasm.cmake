@@ -75,14 +75,19 @@ function(flight_wasm_finish)
     # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
     # the list cannot know (which the gate below cannot see either). scripts/build-web builds
     # for speed (-O3), which inlines more: the gate then finds the names that went.
+    # The symbol map (Project1.js.symbols, not shipped) gives the gate below the functions'
+    # names in the program's call graph; the code stays the same but for which short names
+    # the imports get.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
-                        -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
+                        -sENVIRONMENT=web -sINITIAL_MEMORY=67108864 --emit-symbol-map)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
     # A name of the list that matches no function of the linked program (a function renamed,
     # moved or inlined away) would leave its wait uninstrumented without a word: the link fails
-    # instead (cmake/wasm-link-checked), and leaves no program behind.
+    # instead (cmake/wasm-link-checked), and leaves no program behind; so does a function that
+    # leads to a wait by direct calls (from the wait entry points of WasmWaits.txt and the
+    # imports that suspend) and that the list does not match (check-asyncify-callers.py).
     set_property(TARGET Project1 PROPERTY RULE_LAUNCH_LINK
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasm-link-checked)
     # The functions that can be on the stack during a wait are the ways into the few functions
@@ -97,6 +102,9 @@ function(flight_wasm_finish)
          ${PROJECT_SOURCE_DIR}/web/*.cpp ${PROJECT_SOURCE_DIR}/web/*.js)
     list(TRANSFORM scanned PREPEND ${PROJECT_SOURCE_DIR}/)
     set(checker ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-wasm-waits.py)
+    set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-asyncify-callers.py
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmWaits.txt)
     set(waits_checked ${CMAKE_BINARY_DIR}/waits-checked.stamp)
     add_custom_command(OUTPUT ${waits_checked}
                        COMMAND ${FLIGHT_PYTHON} ${checker} ${PROJECT_SOURCE_DIR}

@@ -113,12 +113,14 @@ def read_list(root):
             words = line.split("#", 1)[0].split()
             if not words:
                 continue
-            if words[0] == "entry" and len(words) == 3:
-                entries.setdefault(words[1], []).append((words[2], number))
+            if words[0] in ("entry", "loop", "door") and len(words) == 3:
+                entries.setdefault(words[1], []).append((words[2], number, words[0] != "door"))
             elif words[0] == "outside" and len(words) == 2:
                 outside.add(words[1])
+            elif words[0] == "suspends" and len(words) == 2:
+                continue  # an import of the linked program (cmake/check-asyncify-callers.py)
             else:
-                problems.append(f"{LIST}:{number}: not 'entry FILE FUNCTION' nor 'outside FILE'")
+                problems.append(f"{LIST}:{number}: not 'KIND FILE FUNCTION' nor 'outside FILE'")
             if len(words) > 1 and not os.path.isfile(os.path.join(root, words[1])):
                 problems.append(f"{LIST}:{number}: {words[1]} is not a file of the tree")
     return entries, outside, problems
@@ -139,13 +141,15 @@ def check(root):
                 with open(path, encoding="utf-8") as f:
                     code = blank(f.read(), javascript)
                 allowed = []
-                for function, number in entries.get(relative, []):
+                for function, number, waits in entries.get(relative, []):
                     spans = bodies(code, function)
                     if len(spans) != 1:
                         problems.append(
                             f"{LIST}:{number}: {function} is defined {len(spans)} times in "
                             f"{relative}, not once"
                         )
+                    elif not waits:
+                        continue  # a door waits through a pointer, not in its own body
                     elif not (JS_WAITS if javascript else CPP_WAITS).search(code, *spans[0]):
                         problems.append(
                             f"{LIST}:{number}: {function} in {relative} no longer waits"
