@@ -45,7 +45,7 @@ class PenStamp {
   std::int64_t FirstColumnPastRight() const { return PlotGeometry::Width - left_; }
 
   // Sets the visible pixels of the dot at (x, y) to the pen colour. Always inlined, so that
-  // DrawFlight's sample loop stays free of calls.
+  // the loop that stamps a traced flight's dots (TracedFlights::Stamp) stays free of calls.
   [[gnu::always_inline]] void At(std::int64_t x, std::int64_t y) const {
     if (!Touches(x, y)) {
       return;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <QFontDatabase>
@@ -100,6 +101,22 @@ void PlotImage::Clear() {
   d_->penWidth = 1;
   d_->currentX = 0;
   d_->currentY = 0;
+}
+
+void PlotImage::CopyPicture(const PlotImage& other) {
+  QImage& mine = d_->surface;
+  const QImage& theirs = other.d_->surface;
+  if (!theirs.isNull() && !mine.isNull() && mine.isDetached() &&
+      mine.sizeInBytes() == theirs.sizeInBytes() && mine.bytesPerLine() == theirs.bytesPerLine() &&
+      mine.format() == theirs.format()) {
+    std::memcpy(mine.bits(), theirs.constBits(), static_cast<std::size_t>(theirs.sizeInBytes()));
+  } else {
+    mine = theirs.copy();
+  }
+  d_->pen = other.d_->pen;
+  d_->penWidth = other.d_->penWidth;
+  d_->currentX = other.d_->currentX;
+  d_->currentY = other.d_->currentY;
 }
 
 void PlotImage::SetPenColor(Rgb color) {

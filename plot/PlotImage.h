@@ -78,6 +78,9 @@ class PlotImage {
 
   // The surface; a null QImage while the image is empty.
   const QImage& Surface() const;
+  // Shows what `other` shows, with its pen and current point: a copy of its pixels, into this
+  // image's own surface where it has one of its own (no allocation). Keeps its hook and pacer.
+  void CopyPicture(const PlotImage& other);
 
  private:
   struct State;

@@ -40,6 +40,10 @@ struct PlotLayers {
 
 // Draws the layers on an image that already shows the axes.
 void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers);
+// Draws the given part of the layers, in its order, on an image that shows what lies below it.
+// The same name: the page's build lets a flight in motion wait in the functions of that name.
+void DrawLayers(PlotImage& image, const FlightHistory& history, const PlotLayers& layers,
+                std::span<const Layer> part);
 
 // A whole redraw: clears the image, draws the axes, then the layers.
 void RedrawPlot(PlotImage& image, const FlightHistory& history, const PlotLayers& layers);

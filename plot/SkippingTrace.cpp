@@ -35,33 +35,38 @@ constexpr double BeforeApex = 1 - 0x1p-30;
 constexpr double AfterApex = 1 + 0x1p-30;
 
 // trunc(p) held at ±2^62, as TruncatedPixels cuts the same value (NaN far up). Held first and
-// then converted, which compiles to a minimum, a maximum and the conversion, without branches.
+// then converted, which compiles to a minimum, a maximum and the conversion, without branches;
+// for a flight whose values all lie far inside (Near), the conversion alone.
+template <bool Near>
 [[gnu::always_inline]] inline std::int64_t CutDouble(double p) {
   constexpr double Held = 0x1p62;
-  return static_cast<std::int64_t>(p < Held ? (p > -Held ? p : -Held) : Held);
+  return static_cast<std::int64_t>(Near ? p : p < Held ? (p > -Held ? p : -Held) : Held);
+}
+// Whether p is finite: always so for such a flight.
+template <bool Near>
+[[gnu::always_inline]] inline bool Finite(double p) {
+  return Near || std::isfinite(p);
 }
 
 }  // namespace
 
 // ---- The clock -------------------------------------------------------------------------------
 
-[[gnu::always_inline]] inline const SampleClock::Stretch& SampleClock::Holding(
-    std::size_t i) const {
-  std::size_t k = firstOfBlock_[i / BlockSamples];
-  while (k + 1 < stretches_.size() && stretches_[k + 1].First <= i) {
-    ++k;
-  }
-  return stretches_[k];
+const SampleClock::Stretch& SampleClock::Holding(std::size_t i) const {
+  return *(std::partition_point(stretches_.begin() + 1, stretches_.end(),
+                                [&](const Stretch& s) { return s.First <= i; }) -
+           1);
 }
 
-[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i, std::size_t& near) const {
-  while (near + 1 < stretches_.size() && stretches_[near + 1].First <= i) {
-    ++near;
+[[gnu::always_inline]] inline double SampleClock::TimeNear(std::size_t i,
+                                                           const Stretch*& near) const {
+  if (i - near->First >= near->Length) [[unlikely]] {
+    near = &Holding(i);
   }
-  while (stretches_[near].First > i) {
-    --near;
-  }
-  return TimeIn(stretches_[near], i);
+  // Within its stretch, i × StepUnits + Offset is the exact Base + k × StepUnits (below 2^63,
+  // which the signed conversion takes in one instruction).
+  return static_cast<double>(static_cast<std::int64_t>(near->Offset + i * near->StepUnits)) *
+         near->Unit;
 }
 
 [[gnu::always_inline]] inline double SampleClock::TimeIn(const Stretch& s, std::size_t i) {
@@ -69,7 +74,7 @@ constexpr double AfterApex = 1 + 0x1p-30;
   if (k >= s.Reach) {
     return -1;  // outside the exact form: never equal to a time, so the walk starts a stretch
   }
-  return static_cast<double>(s.Base + k * s.StepUnits) * s.Unit;
+  return static_cast<double>(static_cast<std::int64_t>(s.Offset + i * s.StepUnits)) * s.Unit;
 }
 
 SampleClock::SampleClock() {
@@ -87,8 +92,8 @@ SampleClock::SampleClock() {
       Stretch s{};
       s.First = i;
       s.Unit = std::ldexp(1.0, exponent);
-      s.Base = static_cast<std::uint64_t>(time / s.Unit);
       s.StepUnits = static_cast<std::uint64_t>(step / s.Unit);
+      s.Offset = static_cast<std::uint64_t>(time / s.Unit) - i * s.StepUnits;
       s.Start = time;
       // The k for which Base + k × StepUnits stays below 2^63.
       s.Reach = (std::uint64_t{1} << 63) / std::max<std::uint64_t>(s.StepUnits, 1) / 2;
@@ -97,14 +102,9 @@ SampleClock::SampleClock() {
     time = next;
   }
   timeAfter_ = time;
-  // The stretch that holds the first sample of each block, for finding any sample's at once.
-  firstOfBlock_.resize(Samples / BlockSamples);
-  std::size_t k = 0;
-  for (std::size_t block = 0; block < firstOfBlock_.size(); ++block) {
-    while (k + 1 < stretches_.size() && stretches_[k + 1].First <= block * BlockSamples) {
-      ++k;
-    }
-    firstOfBlock_[block] = k;
+  for (std::size_t k = 0; k < stretches_.size(); ++k) {
+    stretches_[k].Length =
+        (k + 1 < stretches_.size() ? stretches_[k + 1].First : Samples) - stretches_[k].First;
   }
 }
 
@@ -114,7 +114,8 @@ const SampleClock& SampleClock::Shared() {
 }
 
 double SampleClock::TimeOf(std::size_t i) const {
-  return TimeIn(Holding(i), i);
+  const Stretch* near = stretches_.data();
+  return TimeNear(i, near);
 }
 
 std::size_t SampleClock::CountUpTo(double limit) const {
@@ -193,6 +194,12 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   secondsPerColumn_ = 1 / acrossPerSecond_;
   halfPerFall_ = 1 / (2 * fall_);
   apex_ = rise_ * halfPerFall_;
+  // Every value the pixels and the proofs form up to T (the terms of the position, their bounds,
+  // the apex term over the whole flight) is below this in size [px]; far inside 2^62, they are
+  // all finite and cut without the holding. Written so that NaN fails.
+  const double T = flightTime_;
+  const double most = (acrossPerSecond_ + std::abs(rise_)) * T + (fall_ + curvature_) * T * T;
+  near_ = canSkip_ && most + 1 < 0x1p60;
 }
 
 // trunc(p) held at ±2^62, by the quickest way this processor has.
@@ -212,6 +219,7 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
 
 // The sample at `time`: its position in doubles, and its pixel from there where the bound
 // leaves no doubt (as nearly everywhere), else exactly.
+template <bool Near>
 [[gnu::always_inline]] inline SkippingTracer::Sample SkippingTracer::AtTime(double time,
                                                                             bool exactly) const {
   const double across = acrossPerSecond_ * time;
@@ -219,11 +227,11 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   const double acrossOff = acrossBound_ * time + Least;
   const double highOff = riseBound_ * time + (fallBound_ * time) * time + Least;
   Sample s{time, across, high, 0, 0};
-  const std::int64_t column = CutDouble(across - acrossOff);
-  const std::int64_t height = CutDouble(high - highOff);
+  const std::int64_t column = CutDouble<Near>(across - acrossOff);
+  const std::int64_t height = CutDouble<Near>(high - highOff);
   // Written so that an infinity or NaN anywhere fails.
-  if (!exactly && std::isfinite(across + acrossOff + std::abs(high) + highOff) &&
-      column == CutDouble(across + acrossOff) && height == CutDouble(high + highOff)) {
+  if (!exactly && Finite<Near>(across + acrossOff + std::abs(high) + highOff) &&
+      column == CutDouble<Near>(across + acrossOff) && height == CutDouble<Near>(high + highOff)) {
     s.Column = PlotFrame::OriginColumn + column;
     s.Row = PlotFrame::OriginRow - height;
   } else {
@@ -232,22 +240,19 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
   return s;
 }
 
-// Whether every sample from a to b (a before b, both on one pixel) lies on that pixel: the
-// columns by their order, the rows by the concave height and the bound on its roundings.
-[[gnu::always_inline]] inline bool SkippingTracer::Proven(const Sample& a, const Sample& b) const {
-  return RowsProven(a.Time, a.High, b.Time, b.High);
-}
-
 // Whether every sample from a to the one at time tb [s] lies on a's pixel, from the position
 // at tb in doubles alone: its column at most a's by the bound (and never less, by their order),
-// and the rows as in Proven. Its pixel is not needed where this holds, as it nearly always does.
+// and the rows by RowsProven. Its pixel is not needed where this holds, as it nearly always does.
+template <bool Near>
 [[gnu::always_inline]] inline bool SkippingTracer::ProvenTo(const Sample& a, double tb) const {
   const double across = acrossPerSecond_ * tb + (acrossBound_ * tb + Least);
-  return CutDouble(across) == a.Column - PlotFrame::OriginColumn &&
-         RowsProven(a.Time, a.High, tb, rise_ * tb - (fall_ * tb) * tb);
+  return CutDouble<Near>(across) == a.Column - PlotFrame::OriginColumn &&
+         RowsProven<Near>(a.Time, a.High, tb, rise_ * tb - (fall_ * tb) * tb);
 }
 
-// Whether every row from time ta to tb [s], with heights ha and hb [px] there in doubles, is one.
+// Whether every row from time ta to tb [s], with heights ha and hb [px] there in doubles, is one:
+// by the concave height and the bound on its roundings (the columns follow from their order).
+template <bool Near>
 [[gnu::always_inline]] inline bool SkippingTracer::RowsProven(double ta, double ha, double tb,
                                                               double hb) const {
   const double slack = 2 * (riseBound_ * tb + (fallBound_ * tb) * tb + Least);
@@ -257,7 +262,7 @@ SkippingTracer::SkippingTracer(const FlightVelocity& Velocity, double ScaleX, do
     const double span = tb - ta;
     high = high + curvature_ * (span * span);
   }
-  return std::isfinite(low) && std::isfinite(high) && CutDouble(low) == CutDouble(high);
+  return Finite<Near>(low) && Finite<Near>(high) && CutDouble<Near>(low) == CutDouble<Near>(high);
 }
 
 // When the height rise t − fall t² [px] passes `level` [px], upward (the earlier root) or
@@ -307,8 +312,8 @@ void SkippingTracer::Forecast(const Sample& a, Crossings& next) const {
 // row up or down (the row crossed into and the apex decide which), and only where that falls
 // behind sample a are they worked out anew from its position.
 [[gnu::always_inline]] inline std::size_t SkippingTracer::Predicted(
-    const Sample& a, std::size_t index, std::size_t last, Crossings& ahead, std::size_t& stretch,
-    double& time) const {
+    const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
+    const SampleClock::Stretch*& stretch, double& time) const {
   const double now = a.Time;
   if (!(ahead.ColumnTime > now)) {
     ahead.Column += 1;
@@ -338,12 +343,14 @@ void SkippingTracer::Forecast(const Sample& a, Crossings& next) const {
   }
   // The samples come every 0.01 s, to within far less than a sample over any stretch of a
   // flight: the last one before `next` from that, made sure of by its exact time.
+  // (Signed conversions: a single instruction each, where unsigned ones branch.)
   const double steps = (next - now) * 100;
-  if (!(steps < static_cast<double>(last - index))) {
+  if (!(steps < static_cast<double>(static_cast<std::int64_t>(last - index)))) {
     time = clock_->TimeNear(last, stretch);
     return last;
   }
-  for (std::size_t b = index + static_cast<std::size_t>(steps); b > index; --b) {
+  for (std::size_t b = index + static_cast<std::size_t>(static_cast<std::int64_t>(steps));
+       b > index; --b) {
     time = clock_->TimeNear(b, stretch);
     if (time < next) {
       return b;
@@ -353,41 +360,41 @@ void SkippingTracer::Forecast(const Sample& a, Crossings& next) const {
 }
 
 // The runs as they come, with what bisection needs: the pixel so far, the stop, the counts.
+template <bool Near>
 class SkippingTracer::Tracing {
  public:
   Tracing(const SkippingTracer& flight, std::int64_t stopColumn, bool exactly,
           std::vector<PixelRun>& runs)
-      : flight_(flight), stopColumn_(stopColumn), exactly_(exactly), runs_(runs) {
-    // Room for about as many runs as pixels crossed and a few more, written in place and cut to
-    // the runs there are at the end.
+      : stretch_(flight.clock_->stretches_.data()),
+        flight_(flight),
+        stopColumn_(stopColumn),
+        exactly_(exactly),
+        runs_(runs) {
+    // Room for about as many runs as pixels crossed and a few more (not written beforehand).
     const double pixels = flight.PixelsCrossed(stopColumn);
-    runs_.resize(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
+    runs_.clear();
+    runs_.reserve(pixels < 1e5 ? static_cast<std::size_t>(pixels * 1.25) + 16 : 100000);
   }
-
-  ~Tracing() { runs_.resize(count_); }
 
   [[gnu::always_inline]] Sample At(std::size_t i) {
     return AtTime(flight_.clock_->TimeNear(i, stretch_));
   }
   [[gnu::always_inline]] Sample AtTime(double time) {
     ++evaluations_;
-    return flight_.AtTime(time, exactly_);
+    return flight_.AtTime<Near>(time, exactly_);
   }
   // A sample's position computed without its pixel.
   void Count() { ++evaluations_; }
 
   // The stretch of the clock's that held the last sample asked for.
-  std::size_t stretch_ = 0;
+  const SampleClock::Stretch* stretch_;
 
   // Sample i, the first after the last one known: a new run where its pixel differs.
   [[gnu::always_inline]] void Add(std::size_t i, const Sample& s) {
-    if (count_ > 0 && runs_[count_ - 1].Column == s.Column && runs_[count_ - 1].Row == s.Row) {
+    if (!runs_.empty() && runs_.back().Column == s.Column && runs_.back().Row == s.Row) {
       return;
     }
-    if (count_ == runs_.size()) [[unlikely]] {
-      runs_.resize(2 * count_);
-    }
-    runs_[count_++] = {i, s.Column, s.Row};
+    runs_.push_back({i, s.Column, s.Row});
     if (s.Column >= stopColumn_) {
       stopped_ = true;
     }
@@ -402,7 +409,8 @@ class SkippingTracer::Tracing {
       Add(b, sb);
       return;
     }
-    if (sa.Column == sb.Column && sa.Row == sb.Row && flight_.Proven(sa, sb)) {
+    if (sa.Column == sb.Column && sa.Row == sb.Row &&
+        flight_.RowsProven<Near>(sa.Time, sa.High, sb.Time, sb.High)) {
       return;
     }
     const std::size_t m = a + (b - a) / 2;
@@ -412,7 +420,7 @@ class SkippingTracer::Tracing {
   }
 
   bool Stopped() const { return stopped_; }
-  const PixelRun& LastRun() const { return runs_[count_ - 1]; }
+  const PixelRun& LastRun() const { return runs_.back(); }
   std::size_t Evaluations() const { return evaluations_; }
 
  private:
@@ -420,7 +428,6 @@ class SkippingTracer::Tracing {
   std::int64_t stopColumn_;
   bool exactly_;
   std::vector<PixelRun>& runs_;
-  std::size_t count_ = 0;  // runs so far
   std::size_t evaluations_ = 0;
   bool stopped_ = false;
 };
@@ -436,9 +443,17 @@ void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColu
                               SkippingCounts* counts, StretchChoice choice, Pixels exactly) const {
   if (!canSkip_) {
     EverySample(runs, stopColumn, counts);
-    return;
+  } else if (near_) {
+    Trace<true>(runs, stopColumn, counts, choice, exactly == Pixels::Exact);
+  } else {
+    Trace<false>(runs, stopColumn, counts, choice, exactly == Pixels::Exact);
   }
-  Tracing tracing(*this, stopColumn, exactly == Pixels::Exact, runs);
+}
+
+template <bool Near>
+void SkippingTracer::Trace(std::vector<PixelRun>& runs, std::int64_t stopColumn,
+                           SkippingCounts* counts, StretchChoice choice, bool exactly) const {
+  Tracing<Near> tracing(*this, stopColumn, exactly, runs);
   if (samples_ > 0) {
     const std::size_t last = samples_ - 1;
     std::size_t a = 0;
@@ -454,7 +469,7 @@ void SkippingTracer::RunsInto(std::vector<PixelRun>& runs, std::int64_t stopColu
       const std::size_t b = Predicted(at, a, last, ahead, tracing.stretch_, time);
       if (b > a) {
         tracing.Count();
-        if (!ProvenTo(at, time)) {
+        if (!ProvenTo<Near>(at, time)) {
           const Sample end = tracing.AtTime(time);
           tracing.Resolve(a, at, b, end);
           a = b;

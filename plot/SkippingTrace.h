@@ -71,30 +71,28 @@ class SampleClock {
  private:
   friend class SkippingTracer;  // for the inlined lookups below
   SampleClock();
-  // Samples First, First + 1, … at the times (Base + k × StepUnits) × Unit, k = 0, 1, …, up to
-  // the next stretch's first sample.
+  // Samples First, First + 1, … at the times (Base + k × StepUnits) × Unit, k = 0, 1, …, with
+  // Base = Start / Unit: sample i's at (Offset + i × StepUnits) × Unit, a sum below 2^63.
   struct Stretch {
     std::size_t First;        // its first sample
+    std::size_t Length;       // its samples, up to the next stretch's first
     double Start;             // [s] that sample's time
     double Unit;              // [s] a power of two
-    std::uint64_t Base;       // Start / Unit
     std::uint64_t StepUnits;  // the step / Unit
+    std::uint64_t Offset;     // Base − First × StepUnits, modulo 2^64
     std::uint64_t Reach;      // k below this keeps Base + k × StepUnits far inside 64 bits
   };
   // The stretch that holds sample i.
   const Stretch& Holding(std::size_t i) const;
-  // Sample i's time, with `near` the number of a stretch at or near sample i's, moved to the
-  // one that holds it: a short walk where the samples asked for lie close together, as the
-  // tracer's do, instead of Holding's lookups.
-  double TimeNear(std::size_t i, std::size_t& near) const;
+  // Sample i's time, with `near` one of the stretches, moved to the one that holds sample i
+  // where it does not: the samples the tracer asks for lie close together, mostly in one.
+  double TimeNear(std::size_t i, const Stretch*& near) const;
   // Sample i's time by the form of stretch s.
   static double TimeIn(const Stretch& s, std::size_t i);
   // How many samples have a time ≤ limit (inclusive) or < limit, at most Samples.
   std::size_t Count(double limit, bool inclusive) const;
   std::vector<Stretch> stretches_;
-  static constexpr std::size_t BlockSamples = 256;
-  std::vector<std::size_t> firstOfBlock_;  // the stretch holding sample block × BlockSamples
-  double timeAfter_ = 0;                   // [s] t_Samples
+  double timeAfter_ = 0;  // [s] t_Samples
 };
 
 // What a tracing cost (for the tests and the benchmarks).
@@ -151,12 +149,19 @@ class SkippingTracer {
 
  private:
   struct Sample;
+  // Near: every value the tracing forms lies far inside ±2^62 px (near_).
+  template <bool Near>
   class Tracing;
+  template <bool Near>
+  void Trace(std::vector<PixelRun>& runs, std::int64_t stopColumn, SkippingCounts* counts,
+             StretchChoice choice, bool exactly) const;
+  template <bool Near>
   Sample AtTime(double time, bool exactly) const;
   void Exactly(double time, std::int64_t& column, std::int64_t& row) const;
   std::int64_t Cut(Extended p) const;
-  bool Proven(const Sample& a, const Sample& b) const;
+  template <bool Near>
   bool ProvenTo(const Sample& a, double tb) const;
+  template <bool Near>
   bool RowsProven(double ta, double ha, double tb, double hb) const;
   // The predicted next crossings [s] of the path into another column, at x × ScaleX = Column
   // [px], and into another row, at y × ScaleY = Level [px], upward or downward (Falling); NaN
@@ -169,7 +174,7 @@ class SkippingTracer {
   double Passes(double level, bool falling) const;
   void Forecast(const Sample& a, Crossings& next) const;
   std::size_t Predicted(const Sample& a, std::size_t index, std::size_t last, Crossings& ahead,
-                        std::size_t& stretch, double& time) const;
+                        const SampleClock::Stretch*& stretch, double& time) const;
   void EverySample(std::vector<PixelRun>& runs, std::int64_t stopColumn,
                    SkippingCounts* counts) const;
   double ShowingTime(std::int64_t stopColumn) const;
@@ -182,6 +187,7 @@ class SkippingTracer {
   std::size_t samples_ = 0;  // with t ≤ T, where the clock knows them all
   bool columnsNeverDecrease_ = false;
   bool canSkip_ = false;
+  bool near_ = false;  // every value of the pixels and proofs far inside ±2^62 px
   // The position in doubles, across_ t [px] and rise_ t − fall_ t² [px], and the bounds on how
   // far it lies from the extended one: acrossBound_ t and riseBound_ t + fallBound_ t² (and a
   // little) [px]. The height rises up to risingUntil_ and falls from fallingFrom_ on [s];

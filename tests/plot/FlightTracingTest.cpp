@@ -24,6 +24,7 @@
 #include "model/FlightHistory.h"
 #include "platform/clock/TickCounter.h"
 #include "platform/numbers/FloatError.h"
+#include "platform/numbers/NumberText.h"
 #include "plot/Drawing.h"
 #include "plot/FlightSamples.h"
 #include "plot/PenStamp.h"
@@ -709,6 +710,110 @@ TEST(RedrawnWithThreads, AFlightThatCannotBeSetUpEndsTheLayerThere) {
     EXPECT_EQ(redrawn.PenColor(), (Rgb{0, 128, 0})) << threads << " threads";
     EXPECT_EQ(redrawn.PenWidth(), plain.PenWidth()) << threads << " threads";
   }
+}
+
+// ---- Redraws one after another -----------------------------------------------------------
+
+// What one redraw leaves does not depend on the redraws before it, although what lies below the
+// flights is kept from one to the next: each step of a sequence, redrawn on one of two images in
+// turn, against its own layers drawn one by one with the plain tracing. The steps change one
+// thing at a time (the flights, each scale factor, the grid flag, the order, the decimal
+// separator) and go through a redraw whose labels fail, twice, and back to the first.
+TEST(RedrawnOneAfterAnother, EachLeavesWhatItsLayersDrawnAloneLeave) {
+  struct Step {
+    const char* name;
+    std::vector<TracedFlightRow> flights;
+    Scales scales;
+    LayerOrder order;
+    bool gridOn;
+    char16_t separator;
+  };
+  using enum LayerOrder;
+  const Scales a = OwnScales(60, 45), b = OwnScales(25, 60), failing{0, 5};
+  const std::vector<TracedFlightRow> ten = TypicalFlights(10), three = TypicalFlights(3);
+  const Step steps[] = {
+      {"First", ten, a, LabelsGridFlights, true, u','},
+      {"OtherFlightsAtTheSameScale", three, a, LabelsGridFlights, true, u','},
+      {"NoFlights", {}, a, LabelsGridFlights, true, u','},
+      {"GridOff", three, a, LabelsGridFlights, false, u','},
+      {"GridOnAgain", three, a, LabelsGridFlights, true, u','},
+      {"NoPlaceForTheGrid", three, a, LabelsFlights, true, u','},
+      {"GridFirstLabelsLast", three, a, GridFlightsLabels, true, u','},
+      {"GridLast", three, a, LabelsFlightsGrid, true, u','},
+      {"GridBeforeTheFlightsAgain", three, a, LabelsGridFlights, true, u','},
+      {"MarkupOff", three, a, LabelsFlights, false, u','},
+      {"OtherScaleX", three, {b.x, a.y}, LabelsGridFlights, true, u','},
+      {"OtherScaleY", three, b, LabelsGridFlights, true, u','},
+      {"PointSeparator", three, b, LabelsGridFlights, true, u'.'},
+      {"LabelsFail", three, failing, LabelsGridFlights, true, u'.'},
+      {"LabelsFailAgain", three, failing, LabelsGridFlights, true, u'.'},
+      {"BackToTheFirst", ten, a, LabelsGridFlights, true, u','},
+  };
+  const char16_t saved = DecimalSeparator;
+  PlotImage images[2];
+  int failures = 0;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    DecimalSeparator = s.separator;
+    FlightHistory history;
+    const int count = static_cast<int>(s.flights.size());
+    for (int k = 0; k < count; ++k) {
+      history.FlightTable[k] = {.Speed = s.flights[k].speed, .Angle = s.flights[k].angle};
+      history.FlightColors[k] = s.flights[k].color;
+    }
+    history.FlightTable[count].ScaleX = s.scales.x;
+    history.FlightTable[count].ScaleY = s.scales.y;
+    history.FlightCount = count;
+    const PlotLayers layers{
+        .Order = s.order, .Flights = count, .ScaleRow = count, .GridOn = s.gridOn, .Threads = 1};
+    PlotImage& redrawn = images[i % 2];
+    const auto error = ErrorOf([&] { RedrawPlot(redrawn, history, layers); });
+    PlotImage alone;
+    const auto aloneError = ErrorOf([&] {
+      alone.Clear();
+      DrawAxes(alone);
+      const auto labels = [&] { DrawScaleLabels(alone, s.scales.x, s.scales.y); };
+      const auto grid = [&] {
+        if (s.gridOn) {
+          DrawExtraMarkup(alone);
+        }
+      };
+      const auto flights = [&] {
+        for (const TracedFlightRow& f : s.flights) {
+          SelectPenColor(alone, f.color);
+          DrawFlightPlain(alone, f.speed, f.angle, s.scales.x, s.scales.y);
+        }
+      };
+      switch (s.order) {
+        case LabelsGridFlights:
+          labels();
+          grid();
+          flights();
+          break;
+        case GridFlightsLabels:
+          grid();
+          flights();
+          labels();
+          break;
+        case LabelsFlightsGrid:
+          labels();
+          flights();
+          grid();
+          break;
+        case LabelsFlights:
+          labels();
+          flights();
+          break;
+      }
+    });
+    failures += aloneError.has_value();
+    EXPECT_EQ(error, aloneError) << s.name;
+    EXPECT_EQ(Difference(redrawn.Surface(), alone.Surface()), "") << s.name;
+    EXPECT_EQ(redrawn.PenColor(), alone.PenColor()) << s.name;
+    EXPECT_EQ(redrawn.PenWidth(), alone.PenWidth()) << s.name;
+  }
+  DecimalSeparator = saved;
+  EXPECT_EQ(failures, 2);  // the two steps whose labels fail do fail
 }
 
 // A fingerprint of a surface, to compare what two animations show at each repaint.
