@@ -70,20 +70,51 @@ function(flight_wasm_finish)
     # (WasmAsyncify.txt; all of them would add half to the code): every way from the page's
     # input into a command (mouse, touch, keys, timers), the command gate, the handlers and
     # the boxes' exec, the paced trace. A new way to a box or a wait (a command started from
-    # elsewhere, a wait in another place) must be added there, or the wait corrupts the stack.
+    # elsewhere) must be added there, or the wait corrupts the stack; a wait in another place
+    # than the wait entry points (WasmWaits.txt) fails the build below.
     # Not linked at -Oz: it saves 0.3 % and merges similar functions into new ones whose names
     # the list cannot know (which the gate below cannot see either). scripts/build-web builds
     # for speed (-O3), which inlines more: the gate then finds the names that went.
+    # The symbol map (Project1.js.symbols, not shipped) gives the gate below the functions'
+    # names in the program's call graph; the code stays the same but for which short names
+    # the imports get.
     target_link_options(Project1 PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                         "-sASYNCIFY_ONLY=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt"
-                        -sENVIRONMENT=web -sINITIAL_MEMORY=67108864)
+                        -sENVIRONMENT=web -sINITIAL_MEMORY=67108864 --emit-symbol-map)
     set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmAsyncify.txt)
     # A name of the list that matches no function of the linked program (a function renamed,
     # moved or inlined away) would leave its wait uninstrumented without a word: the link fails
-    # instead (cmake/wasm-link-checked), and leaves no program behind.
+    # instead (cmake/wasm-link-checked), and leaves no program behind; so does a function that
+    # leads to a wait by direct calls (from the wait entry points of WasmWaits.txt and the
+    # imports that suspend) and that the list does not match (check-asyncify-callers.py).
     set_property(TARGET Project1 PROPERTY RULE_LAUNCH_LINK
                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasm-link-checked)
+    # The functions that can be on the stack during a wait are the ways into the few functions
+    # of ours that may wait (WasmWaits.txt, its wait entry points): before the program is
+    # linked, a wait anywhere else in our code fails the build (check-wasm-waits.py).
+    file(GLOB_RECURSE scanned CONFIGURE_DEPENDS
+         LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.h
+         ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/platform/*.h
+         ${PROJECT_SOURCE_DIR}/model/*.cpp ${PROJECT_SOURCE_DIR}/model/*.h
+         ${PROJECT_SOURCE_DIR}/plot/*.cpp ${PROJECT_SOURCE_DIR}/plot/*.h
+         ${PROJECT_SOURCE_DIR}/web/*.cpp ${PROJECT_SOURCE_DIR}/web/*.js)
+    list(TRANSFORM scanned PREPEND ${PROJECT_SOURCE_DIR}/)
+    set(checker ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-wasm-waits.py)
+    set_property(TARGET Project1 APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-asyncify-callers.py
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmWaits.txt)
+    set(waits_checked ${CMAKE_BINARY_DIR}/waits-checked.stamp)
+    add_custom_command(OUTPUT ${waits_checked}
+                       COMMAND ${FLIGHT_PYTHON} ${checker} ${PROJECT_SOURCE_DIR}
+                       COMMAND ${CMAKE_COMMAND} -E touch ${waits_checked}
+                       DEPENDS ${checker} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WasmWaits.txt
+                               ${scanned}
+                       COMMENT "Checking that the page waits only at its wait entry points"
+                       VERBATIM)
+    add_custom_target(flight_waits_checked DEPENDS ${waits_checked})
+    add_dependencies(Project1 flight_waits_checked)
   endif()
   # Under node the plot tests and the redraw benchmark draw on a platform of their own that
   # needs no page.

@@ -12,7 +12,7 @@
 // moves of the focus): once the event loop is free, the tree is walked and only what differs from
 // the page is written, so that a screen reader hears nothing again that did not change, and
 // nothing runs while nobody touches the page. The notices the window gives a screen reader after
-// its commands (app/ResultNotices) go into the page's live region #notices.
+// its commands (app/accessibility/ResultNotices) go into the page's live region #notices.
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <QAccessible>

@@ -102,7 +102,7 @@ mergeInto(LibraryManager.library, {
 
   // Puts the printed page's view into the page (#print-view; page.css prints it alone) and asks
   // the browser to print once its picture is decoded; 0 where the browser prints no pages. The
-  // view is the page the program painted (app/LessonPage.cpp), width × height mm, with its texts
+  // view is the page the program painted (app/lesson/LessonPage.cpp), width × height mm, with its texts
   // laid over it where the program wrote them, all but transparent: the picture is what prints,
   // and the texts make the printed PDF searchable and the view readable to a screen reader.
   // texts: JSON, [{x, y, w, h, size [mm], bold, text}]. The view goes when the printing is over.
