@@ -42,7 +42,8 @@ function(flight_wasm_finish)
     # modified font under their name (only "Bitstream" and "Vera" are reserved). The other faces
     # are small, and go in as Debian ships them: the licences of Liberation and Comfortaa let no
     # modified font keep its name, which the program finds them by.
-    find_program(FLIGHT_PYTHON NAMES python3 REQUIRED)
+    # The system's Python, as the tests take it (not one first on a user's PATH).
+    find_program(FLIGHT_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
     set(subsetter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/subset-font.py)
     set(characters ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WebFontCharacters.txt)
     set(fonts)
